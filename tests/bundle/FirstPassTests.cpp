@@ -1,0 +1,140 @@
+#include "BundleFixture.h"
+#include "PluginLoader.h"
+
+#include <sys/resource.h>
+
+#include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ECHOVANE_SHADOWED_MEMORY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ECHOVANE_SHADOWED_MEMORY 1
+#endif
+#endif
+
+namespace
+{
+/** How many page faults a pass may take. AddressSanitizer keeps a shadow of all memory that the
+    system maps as it is first read, so a sanitized bundle takes a few faults of the sanitizer's
+    own; the line itself takes none (it would take one per block: 512 stereo frames fill a page).
+    The build users get takes none at all. */
+long faultsAllowedIn (int blocks)
+{
+#if ECHOVANE_SHADOWED_MEMORY
+    return blocks / 8;
+#else
+    juce::ignoreUnused (blocks);
+    return 0;
+#endif
+}
+
+/** Minor page faults the calling thread has taken so far. */
+long minorFaultsOfThisThread()
+{
+    rusage usage{};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+/** What the processing thread met on its first full pass through the line. */
+struct Pass
+{
+    long faults = 0;
+    int blocksWithFaults = 0;
+    int firstBlockWithAFault = -1;
+};
+
+/** Plays `blocks` blocks on a thread of its own, as a host's audio thread does, and counts the
+    page faults taken inside processBlock. Before the count, the thread warms itself (its stack,
+    the host's buffers) on blocks at the preparation `warmRate`, then the host prepares again at
+    `rate`: that preparation sizes the line afresh, and the count covers everything after it. */
+Pass firstPassAfterPreparation (juce::AudioPluginInstance& plugin, double warmRate, double rate, int blockSize, int blocks)
+{
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            audio.setSample (channel, i, random.nextFloat() - 0.5f);
+
+    const auto input = audio;
+
+    plugin.prepareToPlay (warmRate, blockSize);
+
+    std::thread ([&]
+                 {
+                     for (int b = 0; b < 64; ++b)
+                     {
+                         audio.makeCopyOf (input, true);
+                         plugin.processBlock (audio, midi);
+                     } })
+        .join();
+
+    plugin.prepareToPlay (rate, blockSize);
+
+    Pass pass;
+    std::thread ([&]
+                 {
+                     for (int b = 0; b < blocks; ++b)
+                     {
+                         audio.makeCopyOf (input, true);
+                         const auto before = minorFaultsOfThisThread();
+                         plugin.processBlock (audio, midi);
+                         const auto taken = minorFaultsOfThisThread() - before;
+
+                         if (taken > 0)
+                         {
+                             pass.faults += taken;
+                             ++pass.blocksWithFaults;
+
+                             if (pass.firstBlockWithAFault < 0)
+                                 pass.firstBlockWithAFault = b;
+                         }
+                     } })
+        .join();
+
+    plugin.releaseResources();
+    return pass;
+}
+
+struct FirstPassCase
+{
+    const char* name;
+    double warmRate;
+    double rate;
+};
+
+void PrintTo (const FirstPassCase& c, std::ostream* out) { *out << c.name; }
+
+class FirstPassThroughTheLine : public ::testing::TestWithParam<FirstPassCase>
+{
+};
+
+// The preparation maps every page of the 40-second line; the audio thread then writes its way
+// through all of them in the first 40 s without the system having to map a single one.
+TEST_P (FirstPassThroughTheLine, TakesNoPageFaultOnTheProcessingThread)
+{
+    const auto& c = GetParam();
+    constexpr int blockSize = 512;
+    auto plugin = echovane::testing::loadBuiltBundle (c.warmRate, blockSize);
+    plugin->enableAllBuses();
+    echovane::host::applyAssignments (*plugin, { "TempoChanger=1", "MS=0.1", "Feedback=0.5" });
+
+    // One block beyond 40 s: the write position has come round to the start again.
+    const auto blocks = static_cast<int> (40.0 * c.rate) / blockSize + 1;
+    const auto pass = firstPassAfterPreparation (*plugin, c.warmRate, c.rate, blockSize, blocks);
+
+    EXPECT_LE (pass.faults, faultsAllowedIn (blocks)) << pass.blocksWithFaults << " of " << blocks << " blocks took page faults, the first at block "
+                                                      << pass.firstBlockWithAFault;
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates,
+                          FirstPassThroughTheLine,
+                          ::testing::Values (FirstPassCase{ "At48kHz", 44100.0, 48000.0 },
+                                             FirstPassCase{ "At44kHzAfter48kHz", 48000.0, 44100.0 },
+                                             FirstPassCase{ "At192kHz", 48000.0, 192000.0 }),
+                          [] (const auto& testInfo)
+                          { return std::string (testInfo.param.name); });
+} // namespace
