@@ -116,7 +116,7 @@ protected:
     void SetUp() override
     {
         display = XOpenDisplay (nullptr);
-        ASSERT_NE (display, nullptr) << "this test needs a display: run it under xvfb-run (CTest does)";
+        ASSERT_NE (display, nullptr) << "this test needs a display: run it under tests/window/xvfb-session.sh (CTest does)";
         XSetErrorHandler (countOwnXError);
     }
 

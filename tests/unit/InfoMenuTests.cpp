@@ -217,6 +217,7 @@ TEST_P (InfoMenuTransitions, FollowTheClicks)
     }
 
     auto opened = fixture.browser.launchesSoFar();
+    ASSERT_GE (opened.size(), openedBefore.size());
     opened.erase (opened.begin(), opened.begin() + static_cast<std::ptrdiff_t> (openedBefore.size()));
     EXPECT_EQ (opened, transition.opened);
 }

@@ -84,7 +84,7 @@ protected:
     void SetUp() override
     {
         if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_FAIL() << "these tests need a display: run them under xvfb-run (CTest does)";
+            GTEST_FAIL() << "these tests need a display: run them under tests/window/xvfb-session.sh (CTest does)";
 
         plugin = echovane::testing::loadBuiltBundle();
     }

@@ -2,11 +2,13 @@
 #include "HostToolWindow.h"
 #include "RealInput.h"
 #include "info/WebAddresses.h"
+#include "support/BrowserLaunchRecorder.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+using echovane::testing::BrowserLaunchRecorder;
 using echovane::testing::EditorLayoutTwin;
 using echovane::testing::HostToolWindow;
 namespace realInput = echovane::testing::realInput;
@@ -151,16 +153,10 @@ TEST_F (HostToolWindowTest, TheSizeChangerAndAWindowResizeReachTheWindowAndThePl
 // the window's pixels.
 TEST_F (HostToolWindowTest, TheInfoMenuOpensPagesAndShowsAndClosesTheAboutPanel)
 {
-    // The stand-in browser: records each address it is asked to open.
-    const juce::TemporaryFile browserFolder;
-    const auto bin = browserFolder.getFile();
-    ASSERT_TRUE (bin.createDirectory());
-    const auto opened = bin.getChildFile ("opened.txt");
-    const auto xdgOpen = bin.getChildFile ("xdg-open");
-    ASSERT_TRUE (xdgOpen.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened.getFullPathName() + "'\n", false, false, "\n"));
-    ASSERT_TRUE (xdgOpen.setExecutePermission (true));
-
-    open ({ { "PATH", bin.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", {}) } });
+    // The stand-in browser: records each address it is asked to open. The host inherits the
+    // recorder's PATH from this process.
+    const BrowserLaunchRecorder browser;
+    open();
 
     // The hotspot opens the menu where it was clicked. The pointer stays over the first row,
     // which darkens, so the fourth row (away from its caption) shows the menu's own colour.
@@ -179,12 +175,13 @@ TEST_F (HostToolWindowTest, TheInfoMenuOpensPagesAndShowsAndClosesTheAboutPanel)
     };
     const auto isMenuFill = [menuFill] (juce::Colour colour)
     { return colour.withAlpha (1.0f) == menuFill.withAlpha (1.0f); };
-    const auto browserAskedFor = [&opened, this] (const juce::StringArray& addresses)
+    const auto browserAskedFor = [&browser, this] (const std::vector<std::string>& addresses)
     {
-        const auto asked = [&]
-        { return juce::StringArray::fromLines (opened.loadFileAsString().trim()) == addresses; };
-        return waitFor (asked);
+        return waitFor ([&]
+                        { return browser.launches() == addresses; });
     };
+    const auto recorded = [&browser]
+    { return ::testing::PrintToString (browser.launches()); };
 
     EXPECT_TRUE (pixelIs (menuProbe, [&] (juce::Colour c)
                           { return ! isMenuFill (c); }))
@@ -195,7 +192,7 @@ TEST_F (HostToolWindowTest, TheInfoMenuOpensPagesAndShowsAndClosesTheAboutPanel)
     click (hotspot);
     EXPECT_TRUE (pixelIs (menuProbe, isMenuFill)) << "no menu at the click point";
     click (twin.infoMenuRow (0).getCentre());
-    EXPECT_TRUE (browserAskedFor ({ WebAddresses::homePage })) << opened.loadFileAsString();
+    EXPECT_TRUE (browserAskedFor ({ WebAddresses::homePage })) << recorded();
     EXPECT_TRUE (pixelIs (menuProbe, [&] (juce::Colour c)
                           { return ! isMenuFill (c); }))
         << "the menu stayed after the link";
@@ -204,7 +201,7 @@ TEST_F (HostToolWindowTest, TheInfoMenuOpensPagesAndShowsAndClosesTheAboutPanel)
     click (hotspot);
     EXPECT_TRUE (pixelIs (menuProbe, isMenuFill)) << "no menu the second time";
     click (twin.infoMenuRow (1).getCentre());
-    EXPECT_TRUE (browserAskedFor ({ WebAddresses::homePage, WebAddresses::supportPage })) << opened.loadFileAsString();
+    EXPECT_TRUE (browserAskedFor ({ WebAddresses::homePage, WebAddresses::supportPage })) << recorded();
     EXPECT_TRUE (pixelIs (menuProbe, [&] (juce::Colour c)
                           { return ! isMenuFill (c); }))
         << "the menu stayed after the link";
@@ -227,7 +224,7 @@ TEST_F (HostToolWindowTest, TheInfoMenuOpensPagesAndShowsAndClosesTheAboutPanel)
         << "the About panel stayed after the next click";
 
     close();
-    EXPECT_EQ (opened.loadFileAsString().trim(), juce::StringArray ({ WebAddresses::homePage, WebAddresses::supportPage }).joinIntoString ("\n"))
+    EXPECT_EQ (browser.launchesSoFar(), (std::vector<std::string>{ WebAddresses::homePage, WebAddresses::supportPage }))
         << "unexpected browser launches";
     host->log();
 }
