@@ -22,9 +22,9 @@ enum class HostOutput
     stdoutOnly
 };
 
-/** A display no X server can answer. Leaving DISPLAY unset is not enough: JUCE then tries ":0.0",
-    which a machine with a desktop or a stray X server does serve. */
-constexpr const char* displayThatIsNowhere = "DISPLAY=/nonexistent/echovane-tests/no-display:0";
+/** A display no X server can answer (see tests/CMakeLists.txt), also when this runner is started
+    by hand on a machine with a desktop. */
+constexpr const char* displayThatIsNowhere = "DISPLAY=" ECHOVANE_DISPLAY_THAT_IS_NOWHERE;
 
 /** echovane-host run with no display at all, as on a build server; its output is stdout and
     stderr together, or stdout alone. */

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "MessagePump.h"
+#include "PrivateFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace echovane::testing
@@ -19,15 +23,17 @@ namespace echovane::testing
     opening anything. The stand-in can also fail, as a missing browser does; then the shell's
     other browsers are stand-ins that fail too, so nothing real ever opens.
 
-    The folder is this recorder's alone: made by mkdtemp, which creates it under a name no other
-    process holds, so test processes started together never share a record. Every launch carries
-    the folder in its PATH, and that is how the recorder knows which processes are launches still
-    on their way. PATH and the folder are restored and removed when the recorder goes. */
+    The folder is this recorder's alone (a PrivateFolder), so test processes started together
+    never share a record. Every process started while the recorder stands inherits a pipe of the
+    recorder's (the launch line): the recorder knows that every launch made so far has ended, and
+    so has been recorded, when the last holder of that pipe is gone, and waits for that rather
+    than for a time. PATH is restored and the folder removed when the recorder goes. */
 class BrowserLaunchRecorder final
 {
 public:
     explicit BrowserLaunchRecorder (bool launchSucceeds = true)
-        : folder (makePrivateFolder())
+        : privateFolder ("echovane-browser")
+        , folder (privateFolder.getFile())
     {
         writeStandIn ("xdg-open", "printf '%s\\n' \"$1\" >> '" + record().getFullPathName() + "'\nexit " + juce::String (launchSucceeds ? 0 : 1));
 
@@ -44,7 +50,6 @@ public:
         // A launch still on its way would write into a folder that is gone.
         waitUntilNoLaunchIsUnderWay();
         ::setenv ("PATH", previousPath.c_str(), 1);
-        folder.deleteRecursively();
     }
 
     BrowserLaunchRecorder (const BrowserLaunchRecorder&) = delete;
@@ -71,58 +76,15 @@ public:
         return launches();
     }
 
-    /** Every launch made before this call, once each has run to its end: a launch is a process
-        that carries this recorder's folder in its PATH, so the wait is over when none is left. */
+    /** Every launch made before this call, once each has run to its end (see `launchLine`). */
     std::vector<std::string> launchesSoFar() const
     {
         waitUntilNoLaunchIsUnderWay();
+        launchLine = std::make_unique<LaunchLine>();
         return launches();
     }
 
-    /** The processes of this machine, other than this one, that carry the folder in their
-        environment: this recorder's launches (and any other child started while it stands) that
-        have not yet ended. */
-    std::vector<int> launchesUnderWay() const
-    {
-        std::vector<int> found;
-        const auto needle = folder.getFullPathName().toStdString();
-
-        for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
-        {
-            const auto pid = entry.getFile().getFileName().getIntValue();
-
-            if (pid <= 0 || pid == static_cast<int> (::getpid()))
-                continue;
-
-            // Unreadable (another user's) or empty (a zombie's) environments are no launch under
-            // way. The system gives its process files no size, so they are read to their end.
-            juce::FileInputStream environ (entry.getFile().getChildFile ("environ"));
-            juce::MemoryBlock environment;
-
-            if (environ.openedOk() && environ.readIntoMemoryBlock (environment) > 0)
-            {
-                const auto* begin = static_cast<const char*> (environment.getData());
-                const auto* end = begin + environment.getSize();
-
-                if (std::search (begin, end, needle.begin(), needle.end()) != end)
-                    found.push_back (pid);
-            }
-        }
-
-        return found;
-    }
-
 private:
-    static juce::File makePrivateFolder()
-    {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("echovane-browser-XXXXXX").getFullPathName().toStdString();
-
-        if (::mkdtemp (pattern.data()) == nullptr)
-            throw std::runtime_error ("cannot make a private folder for the browser launches");
-
-        return juce::File (pattern);
-    }
-
     void writeStandIn (const char* name, const juce::String& body) const
     {
         const auto script = folder.getChildFile (name);
@@ -130,16 +92,64 @@ private:
         script.setExecutePermission (true);
     }
 
+    /** The write end of a pipe that every process started from this one inherits, as long as the
+        recorder holds it: a browser launch (through all the programs it runs in turn) and any
+        other child. Once the recorder lets go of its own end, the read end reports its end only
+        when the last process holding it has ended. */
+    class LaunchLine
+    {
+    public:
+        LaunchLine()
+        {
+            if (::pipe2 (ends, O_CLOEXEC) != 0 || ::fcntl (ends[1], F_SETFD, 0) != 0)
+                throw std::runtime_error ("cannot make the pipe that follows the browser launches");
+        }
+
+        ~LaunchLine()
+        {
+            closeWriteEnd();
+            ::close (ends[0]);
+        }
+
+        LaunchLine (const LaunchLine&) = delete;
+        LaunchLine& operator= (const LaunchLine&) = delete;
+
+        void closeWriteEnd()
+        {
+            if (ends[1] >= 0)
+                ::close (std::exchange (ends[1], -1));
+        }
+
+        /** After closeWriteEnd: whether every process that took the write end has ended. */
+        bool everyHolderHasEnded() const
+        {
+            pollfd readEnd{ ends[0], POLLIN, 0 };
+
+            if (::poll (&readEnd, 1, 0) <= 0)
+                return false;
+
+            char byte = 0;
+            return ::read (ends[0], &byte, 1) == 0;
+        }
+
+    private:
+        int ends[2] = { -1, -1 };
+    };
+
     void waitUntilNoLaunchIsUnderWay() const
     {
-        if (! pumpUntil ([&]
-                         { return launchesUnderWay().empty(); }))
-            ADD_FAILURE() << launchesUnderWay().size() << " browser launches never ended";
+        launchLine->closeWriteEnd();
+
+        if (! pumpUntil ([this]
+                         { return launchLine->everyHolderHasEnded(); }))
+            ADD_FAILURE() << "a browser launch (or another program started by the test) never ended";
     }
 
     juce::File record() const { return folder.getChildFile ("launches.txt"); }
 
-    const juce::File folder;
+    const PrivateFolder privateFolder;
+    const juce::File& folder;
+    mutable std::unique_ptr<LaunchLine> launchLine = std::make_unique<LaunchLine>();
     std::string previousPath;
 };
 } // namespace echovane::testing

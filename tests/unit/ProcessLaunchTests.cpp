@@ -40,7 +40,7 @@ std::set<int> childrenOfThisProcess()
 
         // "pid (name) state ppid ...": the name may hold spaces and parentheses of its own.
         const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
-        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", {});
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", {});
 
         if (fields.size() > 1 && fields[1].getIntValue() == static_cast<int> (::getpid()))
             children.insert (pid);
