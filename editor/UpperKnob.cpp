@@ -101,10 +101,11 @@ void UpperKnob::mouseDown (const juce::MouseEvent& e)
     lastMousePosition = e.getPosition();
     dragging = true;
 
-    // The window is measured on the clock rather than by counting timer callbacks: JUCE's timer
-    // thread may deliver a new timer's first callback early, which would make two presses a few
-    // milliseconds apart a double-click.
-    const auto now = juce::Time::getMillisecondCounterHiRes();
+    // The window is measured on the presses' own times rather than by counting timer callbacks:
+    // JUCE's timer thread may deliver a new timer's first callback early, which would make two
+    // presses a few milliseconds apart a double-click; and a message thread the host keeps busy
+    // hands over two quick presses late, which must not make them a double-click either.
+    const auto now = static_cast<double> (e.eventTime.toMilliseconds());
     const auto ticks = windowOpenedAt < 0.0 ? 0 : static_cast<int> ((now - windowOpenedAt) / doubleClickTickMs);
 
     if (ticks <= 0 || ticks >= doubleClickTicks)

@@ -8,17 +8,19 @@ namespace echovane::testing
 {
 /** One press-drag-release of the left button, delivered the way JUCE's mouse source delivers it:
     the component that JUCE's hit test finds under the press gets mouseDown, every following
-    drag and the release, in its own coordinates, with real event times. Positions are given in
-    `root`'s coordinates. */
+    drag and the release, in its own coordinates. Positions are given in `root`'s coordinates.
+    The press happens at `pressTime` (now, unless a test sets the times of its presses itself),
+    and every later event that much later than the press as the clock has moved since. */
 class MouseGesture final
 {
 public:
-    MouseGesture (juce::Component& rootToUse, juce::Point<int> pressAt)
+    MouseGesture (juce::Component& rootToUse, juce::Point<int> pressAt, juce::Time pressTime = juce::Time::getCurrentTime())
         : root (rootToUse)
         , target (root.getComponentAt (pressAt))
         , downPosition (pressAt)
         , lastPosition (pressAt)
-        , downTime (juce::Time::getCurrentTime())
+        , downTime (pressTime)
+        , createdAt (juce::Time::getCurrentTime())
     {
         if (target == nullptr)
             ADD_FAILURE() << "nothing under " << pressAt.toString();
@@ -66,13 +68,14 @@ private:
         auto source = juce::Desktop::getInstance().getMainMouseSource();
         const auto local = target->getLocalPoint (&root, position).toFloat();
         const auto downLocal = target->getLocalPoint (&root, downPosition).toFloat();
-        return juce::MouseEvent (source, local, modifiers, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, target, target, juce::Time::getCurrentTime(), downLocal, downTime, 1, dragged);
+        const auto eventTime = downTime + (juce::Time::getCurrentTime() - createdAt);
+        return juce::MouseEvent (source, local, modifiers, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, target, target, eventTime, downLocal, downTime, 1, dragged);
     }
 
     juce::Component& root;
     juce::Component* target = nullptr;
     juce::Point<int> downPosition, lastPosition;
-    juce::Time downTime;
+    juce::Time downTime, createdAt;
     bool released = false;
 };
 } // namespace echovane::testing

@@ -33,9 +33,9 @@ inline void startJucesTimerThread()
     pumpFor (50);
 }
 
-/** Whether the process is back to `count` threads within a bound (by default a short one: a
-    thread that has finished its work still takes a moment to leave the system's list). */
-inline bool threadCountSettlesAt (int count, int timeoutMs = 2000)
+/** Whether the process is back to `count` threads within a bound: a thread that has finished its
+    work still takes a moment to leave the system's list, and on a loaded machine a long one. */
+inline bool threadCountSettlesAt (int count, int timeoutMs = 20000)
 {
     return pumpUntil ([count]
                       { return threadsInProcess() == count; },

@@ -63,8 +63,8 @@ protected:
     /** Sets a value the way another control would: on the message thread, heard at once. */
     void setFromElsewhere (KnobWrapper& k, float value) { k.getParameter()->setValueNotifyingHost (value); }
 
-    /** A single click (press and release) on the knob, with no movement. */
-    void click (const char* caption) { MouseGesture (*editor, centre (caption)).release(); }
+    /** A single click (press and release) on the knob, with no movement, pressed at `when`. */
+    void click (const char* caption, juce::Time when = juce::Time::getCurrentTime()) { MouseGesture (*editor, centre (caption), when).release(); }
 };
 
 struct DragCase
@@ -162,11 +162,11 @@ TEST_P (KnobDoubleClickTiming, CountsOnlyASecondPressInsideTheWindow)
     auto& feed = knob ("FEED");
     setFromElsewhere (feed, 0.6f);
 
-    click ("FEED");
-    pumpFor (test.gapMs);
+    const auto first = juce::Time::getCurrentTime();
+    click ("FEED", first);
 
     ProtocolRecorder recorder (*feed.getParameter());
-    click ("FEED");
+    click ("FEED", first + juce::RelativeTime::milliseconds (test.gapMs));
 
     ASSERT_EQ (recorder.shape(), "BvE");
     EXPECT_NEAR (recorder.values().front(), test.isDoubleClick ? 0.0f : 0.6f, 1.0e-5f);
@@ -183,17 +183,17 @@ TEST_F (SmallKnobs, APressTooSoonOpensANewWindowInsteadOfResetting)
     setFromElsewhere (feed, 0.7f);
 
     // Two quick presses, then one inside the window of the second.
-    click ("FEED");
-    click ("FEED");
-    pumpFor (100);
+    const auto first = juce::Time::getCurrentTime();
+    click ("FEED", first);
+    click ("FEED", first + juce::RelativeTime::milliseconds (5));
 
     ProtocolRecorder recorder (*feed.getParameter());
-    click ("FEED");
+    click ("FEED", first + juce::RelativeTime::milliseconds (105));
     EXPECT_NEAR (recorder.values().front(), 0.0f, 1.0e-6f);
 
     // After a reset the next press opens a new window rather than resetting again.
     setFromElsewhere (feed, 0.7f);
-    click ("FEED");
+    click ("FEED", first + juce::RelativeTime::milliseconds (205));
     EXPECT_NEAR (feed.getParameter()->get(), 0.7f, 1.0e-6f);
 }
 
@@ -215,9 +215,9 @@ TEST_P (SmallKnobReset, ADoubleClickSetsTheKnobsResetValue)
     setFromElsewhere (k, 0.83f);
 
     ProtocolRecorder recorder (*k.getParameter());
-    click (test.name);
-    pumpFor (100);
-    click (test.name);
+    const auto first = juce::Time::getCurrentTime();
+    click (test.name, first);
+    click (test.name, first + juce::RelativeTime::milliseconds (100));
 
     ASSERT_EQ (recorder.shape(), "BvEBvE");
     EXPECT_NEAR (recorder.values()[1], test.resetValue, 1.0e-6f);
@@ -247,9 +247,9 @@ struct LoneKnob
     void doubleClick()
     {
         const auto middle = knob.getLocalBounds().getCentre();
-        MouseGesture (knob, middle).release();
-        pumpFor (100);
-        MouseGesture (knob, middle).release();
+        const auto first = juce::Time::getCurrentTime();
+        MouseGesture (knob, middle, first).release();
+        MouseGesture (knob, middle, first + juce::RelativeTime::milliseconds (100)).release();
     }
 
     std::unique_ptr<juce::Drawable> cap;
