@@ -15,8 +15,9 @@ using echovane::testing::pumpUntil;
 using echovane::testing::RequestStall;
 using echovane::testing::StallStage;
 using echovane::testing::TestResolver;
-using echovane::testing::threadCountSettlesAt;
-using echovane::testing::threadsInProcess;
+using echovane::testing::threadIdsInProcess;
+using echovane::testing::threadsSettleWithin;
+using echovane::testing::threadsStartedSince;
 
 class ClosingTheBundlesEditor : public ::testing::TestWithParam<StallStage>
 {
@@ -38,7 +39,7 @@ CONCURRENCY_TEST_P (ClosingTheBundlesEditor, ReturnsAtOnceWhileTheUpdateCheckHan
     ASSERT_TRUE (stall.isReady());
     const MakersHostRule refusedAgainAfterwards;
     stall.capture (TestResolver::makersHost());
-    const auto threadsWithStall = threadsInProcess();
+    const auto threadsWithStall = threadIdsInProcess();
 
     echovane::host::OwnedEditor editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
@@ -53,10 +54,10 @@ CONCURRENCY_TEST_P (ClosingTheBundlesEditor, ReturnsAtOnceWhileTheUpdateCheckHan
 
     std::cout << "[ info ] closing the bundle's editor while the " << nameOf (GetParam()) << " hangs took " << tookMs << " ms\n";
     EXPECT_LT (tookMs, closingBoundMs);
-    EXPECT_GT (threadsInProcess(), threadsWithStall) << "the check goes on inside the bundle";
+    EXPECT_GT (threadsStartedSince (threadsWithStall), 0) << "the check goes on inside the bundle";
 
     stall.release();
-    EXPECT_TRUE (threadCountSettlesAt (threadsWithStall, 10000));
+    EXPECT_TRUE (threadsSettleWithin (threadsWithStall));
 }
 
 INSTANTIATE_TEST_SUITE_P (Stages,

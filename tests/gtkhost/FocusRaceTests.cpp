@@ -25,6 +25,8 @@ using echovane::gtkhost::HostProcess;
 using echovane::gtkhost::VanishingFrames;
 
 constexpr int answerTimeoutMs = 20000;
+// How long a focus message is given before it is sent again.
+constexpr int retryFocusMessageMs = 1000;
 
 /** This test's own X errors are its faults: they are counted, not fatal. */
 int ownXErrors = 0;
@@ -168,12 +170,21 @@ TEST_F (Gtk2HostTest, SurvivesFocusMessagesWhileTheFocusedWindowsFramesVanish)
 
             // The moment of the race, forced: the plug-in has just learnt which window has the
             // focus and is about to walk up from it when the frames around that window vanish.
-            recorder.forgetFocusAnswer();
-            sendXEmbedFocusOut (display, windows.plug);
-            ASSERT_TRUE (recorder.waitUntil ([&]
-                                             { return recorder.lastFocusAnswer() == frames.focusedWindow(); },
-                                             answerTimeoutMs))
-                << "the plug-in never learnt that the frames' window has the focus; " << host.describe();
+            // A window manager slowed down by a loaded machine may still move the focus for an
+            // earlier event of its own: then the frames take it back and the message goes again.
+            const auto learnt = [&]
+            { return recorder.lastFocusAnswer() == frames.focusedWindow(); };
+            auto told = false;
+
+            for (int attempt = 0; attempt < answerTimeoutMs / retryFocusMessageMs && ! told; ++attempt)
+            {
+                frames.takeFocus();
+                recorder.forgetFocusAnswer();
+                sendXEmbedFocusOut (display, windows.plug);
+                told = recorder.waitUntil (learnt, retryFocusMessageMs);
+            }
+
+            ASSERT_TRUE (told) << "the plug-in never learnt that the frames' window has the focus; " << host.describe();
             frames.vanish();
 
             if (recorder.waitUntil ([&]

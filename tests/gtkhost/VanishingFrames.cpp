@@ -40,17 +40,21 @@ VanishingFrames::VanishingFrames (Display* displayToUse, const Desk& desk, int d
     XMapWindow (display, outermost);
     XSync (display, False);
 
+    if (! takeFocus())
+    {
+        vanish();
+        throw std::runtime_error ("the focus did not land in the frames");
+    }
+}
+
+bool VanishingFrames::takeFocus()
+{
     // When the nest vanishes, the focus falls back to the closest viewable ancestor: the desk.
     XSetInputFocus (display, focused, RevertToParent, CurrentTime);
     Window focus = None;
     int revert = 0;
     XGetInputFocus (display, &focus, &revert);
-
-    if (focus != focused)
-    {
-        vanish();
-        throw std::runtime_error ("the focus did not land in the frames");
-    }
+    return focus == focused;
 }
 
 VanishingFrames::~VanishingFrames()

@@ -41,6 +41,9 @@ public:
 
     Window focusedWindow() const { return focused; }
 
+    /** Gives the innermost window the focus (again); whether it holds it then. */
+    bool takeFocus();
+
     /** Destroys the whole nest, the focused window with it, and waits until the server has. */
     void vanish();
 

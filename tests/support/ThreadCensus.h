@@ -4,6 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+#include <set>
+
 namespace echovane::testing
 {
 /** The bound on closing an editor (or its update notice) whatever its update check's request
@@ -33,12 +36,37 @@ inline void startJucesTimerThread()
     pumpFor (50);
 }
 
-/** Whether the process is back to `count` threads within a bound: a thread that has finished its
-    work still takes a moment to leave the system's list, and on a loaded machine a long one. */
-inline bool threadCountSettlesAt (int count, int timeoutMs = 20000)
+/** The system's ids of this process's threads. Counting by ids rather than by number keeps a
+    thread of earlier work that is still on its way out (a check that has ended takes a moment
+    to leave the system's list, on a loaded machine a long one) from being counted as this
+    test's. */
+inline std::set<int> threadIdsInProcess()
 {
-    return pumpUntil ([count]
-                      { return threadsInProcess() == count; },
+    std::set<int> ids;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+        ids.insert (entry.getFile().getFileName().getIntValue());
+
+    return ids;
+}
+
+/** How many threads of this process were not among `earlier`. */
+inline int threadsStartedSince (const std::set<int>& earlier)
+{
+    const auto now = threadIdsInProcess();
+    return static_cast<int> (std::count_if (now.begin(), now.end(), [&earlier] (int id)
+                                            { return earlier.count (id) == 0; }));
+}
+
+/** Whether, within a bound, every thread started since `earlier` has ended and at least `ended`
+    of those in `earlier` have too. */
+inline bool threadsSettleWithin (const std::set<int>& earlier, int ended = 0, int timeoutMs = 20000)
+{
+    return pumpUntil ([&earlier, ended]
+                      {
+                          const auto now = threadIdsInProcess();
+                          return static_cast<int> (now.size()) <= static_cast<int> (earlier.size()) - ended
+                              && std::includes (earlier.begin(), earlier.end(), now.begin(), now.end()); },
                       timeoutMs);
 }
 } // namespace echovane::testing

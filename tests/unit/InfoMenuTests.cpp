@@ -409,11 +409,11 @@ TEST (InfoEditor, EveryOpeningMakesItsOwnCheckAndClosingLeavesNoThread)
     OvelanAudioProcessor processor;
     openEditor (processor).reset();
 
-    // Checks of earlier editors end by themselves, a moment after them: their threads must be
-    // gone before counting.
+    // The check of that first editor ends by itself; a thread of it still on its way out may be
+    // counted here, as long as it goes too.
     ASSERT_TRUE (echovane::testing::updateChecksSettle());
-    echovane::testing::pumpFor (100);
-    const auto threadsBefore = echovane::testing::threadsInProcess();
+    echovane::testing::startJucesTimerThread();
+    const auto threadsBefore = echovane::testing::threadIdsInProcess();
 
     for (int opening = 0; opening < 3; ++opening)
     {
@@ -426,6 +426,6 @@ TEST (InfoEditor, EveryOpeningMakesItsOwnCheckAndClosingLeavesNoThread)
 
     // Each check ends by itself (the test programs refuse the maker's host), after its editor.
     EXPECT_TRUE (echovane::testing::updateChecksSettle());
-    EXPECT_TRUE (echovane::testing::threadCountSettlesAt (threadsBefore));
+    EXPECT_TRUE (echovane::testing::threadsSettleWithin (threadsBefore));
 }
 } // namespace

@@ -16,8 +16,9 @@ using echovane::testing::pumpFor;
 using echovane::testing::pumpUntil;
 using echovane::testing::RequestStall;
 using echovane::testing::StallStage;
-using echovane::testing::threadCountSettlesAt;
-using echovane::testing::threadsInProcess;
+using echovane::testing::threadIdsInProcess;
+using echovane::testing::threadsSettleWithin;
+using echovane::testing::threadsStartedSince;
 using echovane::testing::updateChecksSettle;
 
 constexpr auto productPage = "https://www.kestrinstudio.example/products/echovane";
@@ -42,7 +43,7 @@ CONCURRENCY_TEST_P (ClosingTheNotice, ReturnsAtOnceWhileTheRequestHangs)
     RequestStall stall (GetParam());
     ASSERT_TRUE (stall.isReady());
     echovane::testing::startJucesTimerThread();
-    const auto threadsBefore = threadsInProcess();
+    const auto threadsBefore = threadIdsInProcess();
 
     auto notice = std::make_unique<UpdateContainer> (stall.address(), productPage);
     ASSERT_TRUE (pumpUntil ([&stall]
@@ -61,7 +62,7 @@ CONCURRENCY_TEST_P (ClosingTheNotice, ReturnsAtOnceWhileTheRequestHangs)
 
     stall.release();
     EXPECT_TRUE (updateChecksSettle());
-    EXPECT_TRUE (threadCountSettlesAt (threadsBefore));
+    EXPECT_TRUE (threadsSettleWithin (threadsBefore));
 }
 
 INSTANTIATE_TEST_SUITE_P (Stages,
@@ -80,7 +81,7 @@ CONCURRENCY_TEST (ClosingTheNoticeOften, KeepsTheRequestsInFlightBounded)
 
     echovane::testing::startJucesTimerThread();
 
-    const auto threadsBefore = threadsInProcess();
+    const auto threadsBefore = threadIdsInProcess();
     auto mostRunning = 0;
     auto mostThreads = 0;
 
@@ -91,7 +92,7 @@ CONCURRENCY_TEST (ClosingTheNoticeOften, KeepsTheRequestsInFlightBounded)
         EXPECT_LT (closingMs (notice), closingBoundMs);
 
         mostRunning = juce::jmax (mostRunning, UpdateThread::runningChecks());
-        mostThreads = juce::jmax (mostThreads, threadsInProcess() - threadsBefore);
+        mostThreads = juce::jmax (mostThreads, threadsStartedSince (threadsBefore));
     }
 
     ASSERT_TRUE (pumpUntil ([&stall]
@@ -120,7 +121,7 @@ CONCURRENCY_TEST (ClosingTheNoticeOften, KeepsTheRequestsInFlightBounded)
     EXPECT_LT (closingMs (waiting), closingBoundMs);
     stall.release();
     EXPECT_TRUE (updateChecksSettle());
-    EXPECT_TRUE (threadCountSettlesAt (threadsBefore));
+    EXPECT_TRUE (threadsSettleWithin (threadsBefore));
 }
 
 // What the plug-in's shut-down does when its last instance goes: every check still running is
@@ -130,7 +131,7 @@ CONCURRENCY_TEST (ClosingTheNoticeOften, ShutDownWaitsForEveryCheckLeftRunning)
     ASSERT_TRUE (updateChecksSettle());
     RequestStall stall (StallStage::answer);
     echovane::testing::startJucesTimerThread();
-    const auto threadsBefore = threadsInProcess();
+    const auto threadsBefore = threadIdsInProcess();
 
     for (int editor = 0; editor < 3; ++editor)
     {
@@ -156,6 +157,6 @@ CONCURRENCY_TEST (ClosingTheNoticeOften, ShutDownWaitsForEveryCheckLeftRunning)
 
     EXPECT_EQ (UpdateThread::runningChecks(), 0);
     EXPECT_GE (waitedMs, 300.0);
-    EXPECT_TRUE (threadCountSettlesAt (threadsBefore));
+    EXPECT_TRUE (threadsSettleWithin (threadsBefore));
 }
 } // namespace

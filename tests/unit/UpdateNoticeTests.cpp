@@ -13,8 +13,8 @@ namespace
 using echovane::testing::BrowserLaunchRecorder;
 using echovane::testing::LoopbackHttpServer;
 using echovane::testing::PointerDriver;
-using echovane::testing::threadCountSettlesAt;
-using echovane::testing::threadsInProcess;
+using echovane::testing::threadIdsInProcess;
+using echovane::testing::threadsSettleWithin;
 
 constexpr auto productPage = "https://www.kestrinstudio.example/products/echovane";
 const juce::String noticeText ("New version is available!");
@@ -138,6 +138,7 @@ class InertNotice : public ::testing::TestWithParam<InertCase>
 
 CONCURRENCY_TEST_P (InertNotice, ShowsNothingAndOpensNothing)
 {
+    echovane::testing::startJucesTimerThread();
     BrowserLaunchRecorder browser;
     NoticeFixture fixture (GetParam().answer);
 
@@ -161,7 +162,7 @@ CONCURRENCY_TEST_P (InertNotice, ShowsNothingAndOpensNothing)
     EXPECT_EQ (fixture.label().getText(), "");
     EXPECT_FALSE (fixture.showsHandCursor());
     EXPECT_TRUE (browser.launchesSoFar().empty());
-    const auto threadsWithCheck = threadsInProcess();
+    const auto threadsWithCheck = threadIdsInProcess();
 
     // Closing the editor here, with the request still hanging in the Waiting case, returns at
     // once; the check ends when the server gives up, and leaves no thread.
@@ -170,7 +171,7 @@ CONCURRENCY_TEST_P (InertNotice, ShowsNothingAndOpensNothing)
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, echovane::testing::closingBoundMs);
     fixture.server.releaseHeldConnections();
     EXPECT_TRUE (echovane::testing::updateChecksSettle());
-    EXPECT_TRUE (threadCountSettlesAt (threadsWithCheck - (GetParam().checkEnds ? 0 : 1)));
+    EXPECT_TRUE (threadsSettleWithin (threadsWithCheck, GetParam().checkEnds ? 0 : 1));
 }
 
 INSTANTIATE_TEST_SUITE_P (States, InertNotice, ::testing::ValuesIn (inertCases), [] (const auto& testInfo)
@@ -256,11 +257,12 @@ CONCURRENCY_TEST (UpdateNotice, AnEndlessTrickleNeverHoldsTheMessageThread)
                                        juce::Thread::sleep (50); });
 
     ASSERT_TRUE (echovane::testing::updateChecksSettle());
+    echovane::testing::startJucesTimerThread();
     auto notice = std::make_unique<UpdateContainer> (server.urlFor ("/echovane/actual_version.txt"), productPage);
     ASSERT_TRUE (echovane::testing::pumpUntil ([&]
                                                { return ! server.getRequests().empty(); },
                                                10000));
-    const auto threadsWithCheck = threadsInProcess();
+    const auto threadsWithCheck = threadIdsInProcess();
 
     // The message loop keeps running while the answer trickles in.
     int delivered = 0;
@@ -279,6 +281,6 @@ CONCURRENCY_TEST (UpdateNotice, AnEndlessTrickleNeverHoldsTheMessageThread)
     notice.reset();
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, echovane::testing::closingBoundMs);
     EXPECT_TRUE (echovane::testing::updateChecksSettle());
-    EXPECT_TRUE (threadCountSettlesAt (threadsWithCheck - 1));
+    EXPECT_TRUE (threadsSettleWithin (threadsWithCheck, 1));
 }
 } // namespace

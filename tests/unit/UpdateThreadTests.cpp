@@ -11,8 +11,9 @@
 namespace
 {
 using echovane::testing::LoopbackHttpServer;
-using echovane::testing::threadCountSettlesAt;
-using echovane::testing::threadsInProcess;
+using echovane::testing::threadIdsInProcess;
+using echovane::testing::threadsSettleWithin;
+using echovane::testing::threadsStartedSince;
 
 constexpr auto versionPath = "/echovane/actual_version.txt";
 
@@ -263,7 +264,7 @@ CONCURRENCY_TEST (UpdateCheck, RetiringWhileTheRequestHangsReturnsAtOnce)
 {
     ASSERT_TRUE (echovane::testing::updateChecksSettle());
     LoopbackHttpServer server (LoopbackHttpServer::neverAnswers());
-    const auto threadsBefore = threadsInProcess();
+    const auto threadsBefore = threadIdsInProcess();
 
     SignalCounter signals;
     auto thread = std::make_unique<UpdateThread> (server.urlFor (versionPath));
@@ -275,7 +276,7 @@ CONCURRENCY_TEST (UpdateCheck, RetiringWhileTheRequestHangsReturnsAtOnce)
     juce::Thread::sleep (200);
     ASSERT_TRUE (thread->isThreadRunning());
     EXPECT_EQ (signals.calls.load(), 0);
-    EXPECT_EQ (threadsInProcess(), threadsBefore + 1);
+    EXPECT_EQ (threadsStartedSince (threadsBefore), 1);
     EXPECT_EQ (UpdateThread::runningChecks(), 1);
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
@@ -290,7 +291,7 @@ CONCURRENCY_TEST (UpdateCheck, RetiringWhileTheRequestHangsReturnsAtOnce)
     // The server gives up: the check ends by itself, signalling its own exit once.
     server.releaseHeldConnections();
     EXPECT_TRUE (echovane::testing::updateChecksSettle());
-    EXPECT_TRUE (threadCountSettlesAt (threadsBefore));
+    EXPECT_TRUE (threadsSettleWithin (threadsBefore));
     EXPECT_EQ (signals.calls.load(), 1);
 }
 } // namespace
