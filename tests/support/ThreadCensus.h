@@ -10,11 +10,13 @@
 namespace echovane::testing
 {
 /** The bound on closing an editor (or its update notice) whatever its update check's request
-    is doing. Closing never waits for the network, so it takes well under a millisecond; the
-    bound only keeps a loaded machine, a Debug or a sanitizer build from failing the test, and
-    stays far below what a close that waits would take (curl's one-second poll, the five-second
-    connection time-out or a hanging name lookup). */
-constexpr double closingBoundMs = 250.0;
+    is doing. Closing never waits for the network, so a notice closes in well under a millisecond
+    and a window with its editor in a few; the bound only keeps a loaded machine, a Debug or a
+    sanitizer build from failing the test (a window took 310 ms under AddressSanitizer beside a
+    second run of the suite), and stays below what a close that waits would take (curl's
+    one-second poll, the five-second connection time-out or a hanging name lookup). The tests
+    also check that the request is still running once closing has returned. */
+constexpr double closingBoundMs = 750.0;
 
 /** How many threads this process has, as the system lists them. (The update check's thread
     name is longer than Linux keeps, so it cannot be told apart by name.) */

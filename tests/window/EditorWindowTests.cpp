@@ -89,14 +89,14 @@ protected:
         plugin = echovane::testing::loadBuiltBundle();
     }
 
-    /** Waits until the editor stands at its 100 % size, then a little longer for the window's
-        first events to pass, so that real input lands where the twin says. */
-    static bool settledAt100 (const juce::Component& editor)
+    /** Waits until the editor stands at its 100 % size and the window, the plug-in's own view
+        in it included, is on screen, so that real input lands where the twin says. */
+    static bool settledAt100 (const EditorWindow& window, const juce::Component& editor)
     {
-        const auto sized = pumpUntil ([&editor]
-                                      { return editor.getWidth() == 1000 && editor.getHeight() == 480; });
-        pumpFor (300);
-        return sized;
+        return pumpUntil ([&editor]
+                          { return editor.getWidth() == 1000 && editor.getHeight() == 480; })
+            && pumpUntil ([&window]
+                          { return realInput::isViewableThroughout (xIdOf (window)); });
     }
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
@@ -190,7 +190,7 @@ TEST_F (EditorWindowTest, DraggingAKnobGivesTheHostBeginItsValuesAndEndInOrder)
     echovane::host::OwnedEditor editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     EditorWindow window (plugin->getName(), *editor);
-    ASSERT_TRUE (settledAt100 (*editor));
+    ASSERT_TRUE (settledAt100 (window, *editor));
 
     HostSideGestures gestures (*feedback);
 
@@ -229,7 +229,7 @@ TEST_F (EditorWindowTest, AnOpenEditorTakesOnARestoredState)
     echovane::host::OwnedEditor editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     EditorWindow window (plugin->getName(), *editor);
-    ASSERT_TRUE (settledAt100 (*editor));
+    ASSERT_TRUE (settledAt100 (window, *editor));
 
     // What the host hears of the restore: the values it refreshes, and from the editor nothing,
     // so exactly what it hears from an instance without one.
@@ -306,7 +306,7 @@ TEST_F (EditorWindowTest, ClickingTheLeverGivesTheHostOneGestureHoldingOneWithTh
     echovane::host::OwnedEditor editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     EditorWindow window (plugin->getName(), *editor);
-    ASSERT_TRUE (settledAt100 (*editor));
+    ASSERT_TRUE (settledAt100 (window, *editor));
 
     HostSideLog log (*plugin);
 
@@ -433,13 +433,15 @@ CONCURRENCY_TEST_P (ClosingTheWindow, WhileTheUpdateCheckHangsGivesTheHostItsThr
                             { return delivered == 1; },
                             1000));
 
-    // Still there, inside the bundle, until the stall ends; then it goes by itself.
-    pumpFor (300);
-    const auto threadsAfterClosing = echovane::testing::threadsInProcess();
+    // Still there, inside the bundle, until the stall ends; then it goes by itself. (A close
+    // that had waited for it would leave no thread of it to go now.)
+    const auto threadsAfterClosing = echovane::testing::threadIdsInProcess();
     stall.release();
-    EXPECT_TRUE (pumpUntil ([threadsAfterClosing]
-                            { return echovane::testing::threadsInProcess() < threadsAfterClosing; },
-                            10000));
+    EXPECT_TRUE (pumpUntil ([&threadsAfterClosing]
+                            {
+                                const auto now = echovane::testing::threadIdsInProcess();
+                                return std::any_of (threadsAfterClosing.begin(), threadsAfterClosing.end(), [&now] (int id)
+                                                    { return now.count (id) == 0; }); }));
 }
 
 INSTANTIATE_TEST_SUITE_P (Stages,

@@ -42,7 +42,9 @@ protected:
                               { return host->lineStartingWith ("opened ") == "opened " + text (sizeAt100) && realInput::windowSize (window) == sizeAt100; }))
             << "window is " << text (realInput::windowSize (window)) << "; the host said:\n"
             << host->log();
-        realInput::pause (500);
+        ASSERT_TRUE (waitFor ([this]
+                              { return realInput::isViewableThroughout (window); }))
+            << "the window or the plug-in's view in it never came on screen";
     }
 
     /** Closes the window as a desktop does; the host must then end cleanly. */
@@ -66,18 +68,21 @@ protected:
         EXPECT_NEAR (*value, expected, 1.0e-6) << parameter << " " << after;
     }
 
-    /** Checks `condition` until it holds, within a bound against hangs only. */
+    /** Checks `condition` until it holds, within a bound against hangs only (a minute: a loaded
+        machine runs a sanitized host slowly). */
     static bool waitFor (const std::function<bool()>& condition)
     {
-        for (int attempt = 0; attempt < 100; ++attempt)
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + 60000;
+
+        while (! condition())
         {
-            if (condition())
-                return true;
+            if (juce::Time::getMillisecondCounter() > giveUpAt)
+                return false;
 
             realInput::pause (100);
         }
 
-        return condition();
+        return true;
     }
 
     EditorLayoutTwin twin{ {}, sizeAt100 };

@@ -1,6 +1,7 @@
 #include "RealInput.h"
 
 #include "support/MessagePump.h"
+#include "support/PrivateFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -143,15 +144,38 @@ juce::Array<juce::Point<int>> embeddedWindowSizes (const juce::String& window)
     return sizes;
 }
 
+bool isViewableThroughout (const juce::String& window)
+{
+    const auto tree = run ({ "xwininfo", "-tree", "-id", window });
+
+    if (! tree.has_value())
+        return false;
+
+    juce::StringArray windows{ window };
+
+    for (const auto& line : juce::StringArray::fromLines (*tree))
+        if (line.trimStart().startsWith ("0x") && ! line.contains (" 1x1+"))
+            windows.add (line.trimStart().upToFirstOccurrenceOf (" ", false, false));
+
+    for (const auto& each : windows)
+    {
+        const auto info = run ({ "xwininfo", "-id", each });
+
+        if (! info.has_value() || ! info->contains ("Map State: IsViewable"))
+            return false;
+    }
+
+    return true;
+}
+
 juce::Image capture (const juce::String& window)
 {
-    const auto file = juce::File::createTempFile (".png");
+    const PrivateFolder folder ("echovane-capture");
+    const auto file = folder.getFile().getChildFile ("window.png");
 
     if (! run ({ "import", "-silent", "-window", window, file.getFullPathName() }).has_value())
         return {};
 
-    auto image = juce::ImageFileFormat::loadFrom (file);
-    file.deleteFile();
-    return image;
+    return juce::ImageFileFormat::loadFrom (file);
 }
 } // namespace echovane::testing::realInput

@@ -38,6 +38,10 @@ juce::Point<int> windowSize (const juce::String& window);
     JUCE's 1 x 1 helper window. */
 juce::Array<juce::Point<int>> embeddedWindowSizes (const juce::String& window);
 
+/** Whether the window and every X window inside it (but JUCE's 1 x 1 helper) are mapped and
+    viewable: only then does a click at a point of the window reach what is drawn there. */
+bool isViewableThroughout (const juce::String& window);
+
 /** The window's pixels as the X server shows them; invalid when they could not be read. */
 juce::Image capture (const juce::String& window);
 } // namespace realInput
