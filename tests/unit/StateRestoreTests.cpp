@@ -219,7 +219,9 @@ void restoreAsJuceReadsIt (OvelanAudioProcessor& processor, const juce::MemoryBl
     if (element == nullptr)
         return;
 
-    if (element->hasTagName ("Delay"))
+    // hasTagName's comparison, without the assertion it makes in a Debug build when the case
+    // differs.
+    if (element->getTagName().equalsIgnoreCase ("Delay"))
     {
         for (auto* parameter : *processor.floatParameters)
             static_cast<juce::AudioProcessorParameter&> (*parameter).setValue (static_cast<float> (element->getDoubleAttribute (parameter->getParameterID(), 0.0)));
