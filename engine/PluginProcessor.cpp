@@ -16,10 +16,12 @@ constexpr const char* stateTag = "Delay";
 constexpr const char* sizeChangerAttribute = "sizechanger";
 } // namespace
 
+// Both buses start active: a host may activate only the buses that ask for it, and an inactive
+// pair gives the user silence.
 OvelanAudioProcessor::OvelanAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), false)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), false))
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     floatParameters = new std::vector<FloatParameter*>();
 
@@ -90,8 +92,8 @@ void OvelanAudioProcessor::reset()
 
 bool OvelanAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    // The engine works on exactly one stereo pair; a disabled pair (the buses' starting state)
-    // is accepted so that hosts can activate them.
+    // The engine works on exactly one stereo pair; a disabled pair is accepted so that hosts
+    // can deactivate both buses and activate them again.
     const auto& input = layouts.getMainInputChannelSet();
     const auto& output = layouts.getMainOutputChannelSet();
 

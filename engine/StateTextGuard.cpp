@@ -1,5 +1,6 @@
 #include "StateTextGuard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -86,15 +87,20 @@ bool isValidUtf8 (std::string_view text) noexcept
     return true;
 }
 
-// The longest reference read, ";" included: "#x" and six hex digits with room for leading
-// zeros. Looking no further keeps a value full of "&" linear.
-constexpr size_t longestReference = 16;
+// JUCE's reader takes no more digits than these into a character reference and reads the rest of
+// a longer one as text, so a longer one would not mean what it says.
+constexpr size_t mostHexDigits = 8;
+constexpr size_t mostDecimalDigits = 12;
+
+// The longest reference name read: "#" and the most decimal digits. Looking no further for its
+// ";" keeps a value full of "&" linear.
+constexpr size_t longestReferenceName = 1 + mostDecimalDigits;
 
 /** Reads the reference starting at `text[position]` ("&") and moves past it; nothing when it is
     not one of XML's five named references or a character reference to a character. */
 std::optional<juce::juce_wchar> readReference (std::string_view text, size_t& position) noexcept
 {
-    const auto end = text.substr (position, longestReference + 1).find (';');
+    const auto end = text.substr (position, longestReferenceName + 2).find (';');
 
     if (end == std::string_view::npos)
         return std::nullopt;
@@ -119,7 +125,7 @@ std::optional<juce::juce_wchar> readReference (std::string_view text, size_t& po
     const auto hex = name[1] == 'x';
     const auto digits = name.substr (hex ? 2 : 1);
 
-    if (digits.empty())
+    if (digits.empty() || digits.size() > (hex ? mostHexDigits : mostDecimalDigits))
         return std::nullopt;
 
     juce::uint64 code = 0;
@@ -173,11 +179,12 @@ std::string expandReferences (std::string_view rawValue)
     return result;
 }
 
-/** One pass over the text of a block, by position; see the header for what it accepts. */
-class ElementReader
+/** One pass over the text of a block, by position and without recursion, each byte looked at a
+    bounded number of times; see the header for what it accepts. */
+class DocumentReader
 {
 public:
-    explicit ElementReader (std::string_view textToRead)
+    explicit DocumentReader (std::string_view textToRead)
         : text (textToRead)
     {
     }
@@ -186,7 +193,7 @@ public:
     {
         skipBlanks();
 
-        if (text.substr (position, 5) == "<?xml" && position + 5 < text.size() && isBlank (text[position + 5]))
+        if (startsWith ("<?xml") && position + 5 < text.size() && isBlank (text[position + 5]))
         {
             const auto end = text.find ("?>", position);
 
@@ -194,19 +201,203 @@ public:
                 return std::nullopt;
 
             position = end + 2;
-            skipBlanks();
         }
 
-        auto element = readElement();
-        skipBlanks();
+        if (! skipMiscellany())
+            return std::nullopt;
 
-        if (position != text.size())
+        if (startsWith ("<!DOCTYPE") && ! (skipDoctype() && skipMiscellany()))
+            return std::nullopt;
+
+        auto element = readElement();
+
+        if (! element || ! skipMiscellany() || position != text.size())
             return std::nullopt;
 
         return element;
     }
 
 private:
+    /** Blanks, comments and processing instructions, up to whatever comes next; false when one of
+        them is damaged. */
+    bool skipMiscellany()
+    {
+        for (;;)
+        {
+            skipBlanks();
+
+            if (startsWith ("<!--"))
+            {
+                if (! skipComment())
+                    return false;
+            }
+            else if (startsWith ("<?"))
+            {
+                if (! skipInstruction())
+                    return false;
+            }
+            else
+            {
+                return true;
+            }
+        }
+    }
+
+    /** At "<!--": up to the first "--", which must end the comment. */
+    bool skipComment()
+    {
+        const auto end = text.find ("--", position + 4);
+
+        if (end == std::string_view::npos || end + 2 >= text.size() || text[end + 2] != '>')
+            return false;
+
+        position = end + 3;
+        return true;
+    }
+
+    /** At "<?": a target other than "xml", then "?>" or a blank and anything up to the first "?>". */
+    bool skipInstruction()
+    {
+        position += 2;
+        const auto target = readName();
+
+        if (target.empty() || juce::String::fromUTF8 (target.data(), static_cast<int> (target.size())).equalsIgnoreCase ("xml"))
+            return false;
+
+        if (skip ("?>"))
+            return true;
+
+        if (position >= text.size() || ! isBlank (text[position]))
+            return false;
+
+        const auto end = text.find ("?>", position);
+
+        if (end == std::string_view::npos)
+            return false;
+
+        position = end + 2;
+        return true;
+    }
+
+    /** At "<!DOCTYPE": its name, an external identifier, an internal subset, ">". Nothing of it
+        is kept: JUCE's reader passes over it too, counting "<" and ">" to find its end, so it
+        must end there as well. */
+    bool skipDoctype()
+    {
+        const auto start = position;
+        position += 9;
+
+        if (skipBlanks() == 0 || readName().empty())
+            return false;
+
+        if (skipBlanks() > 0 && (startsWith ("SYSTEM") || startsWith ("PUBLIC")))
+        {
+            const auto literals = startsWith ("PUBLIC") ? 2 : 1;
+            position += 6;
+
+            for (int i = 0; i < literals; ++i)
+                if (skipBlanks() == 0 || ! skipLiteral())
+                    return false;
+
+            skipBlanks();
+        }
+
+        if (skip ("["))
+        {
+            if (! skipInternalSubset())
+                return false;
+
+            skipBlanks();
+        }
+
+        return skip (">") && endOfDoctypeAsJuceCountsIt (start) == position;
+    }
+
+    /** After "[", up to and past "]": declarations ("<!" keyword ... ">", quoted literals passed
+        whole), comments, processing instructions, parameter-entity references and blanks. */
+    bool skipInternalSubset()
+    {
+        for (;;)
+        {
+            if (! skipMiscellany())
+                return false;
+
+            if (skip ("]"))
+                return true;
+
+            if (skip ("%"))
+            {
+                if (readName().empty() || ! skip (";"))
+                    return false;
+
+                continue;
+            }
+
+            if (! (skip ("<!ELEMENT") || skip ("<!ATTLIST") || skip ("<!ENTITY") || skip ("<!NOTATION")) || skipBlanks() == 0)
+                return false;
+
+            for (;;)
+            {
+                if (position >= text.size() || text[position] == '<')
+                    return false;
+
+                if (skip (">"))
+                    break;
+
+                if (text[position] == '"' || text[position] == '\'')
+                {
+                    if (! skipLiteral())
+                        return false;
+                }
+                else
+                {
+                    ++position;
+                }
+            }
+        }
+    }
+
+    /** Where JUCE's reader ends the DOCTYPE that starts at `start`: after the ">" that closes as
+        many "<" as were opened, whatever they stand in. */
+    size_t endOfDoctypeAsJuceCountsIt (size_t start) const noexcept
+    {
+        int open = 1;
+
+        for (auto i = start + 9; i < text.size(); ++i)
+        {
+            if (text[i] == '<')
+                ++open;
+            else if (text[i] == '>' && --open == 0)
+                return i + 1;
+        }
+
+        return std::string_view::npos;
+    }
+
+    /** At a quote: up to and past the same quote. */
+    bool skipLiteral()
+    {
+        if (position >= text.size() || (text[position] != '"' && text[position] != '\''))
+            return false;
+
+        const auto end = text.find (text[position], position + 1);
+
+        if (end == std::string_view::npos)
+            return false;
+
+        position = end + 1;
+        return true;
+    }
+
+    enum class TagEnd
+    {
+        damaged,
+        empty, // "/>"
+        open   // ">": content and an end tag follow
+    };
+
+    /** The element and everything inside it. Only its own tag and attributes are kept; what it
+        holds is read for soundness alone, nesting counted on a list of the names still open. */
     std::optional<StateTextGuard::StoredElement> readElement()
     {
         if (! skip ("<"))
@@ -218,48 +409,127 @@ private:
             return std::nullopt;
 
         StateTextGuard::StoredElement element (tag);
+        const auto end = readAttributes (&element);
 
+        if (end == TagEnd::damaged)
+            return std::nullopt;
+
+        if (end == TagEnd::empty)
+            return element;
+
+        std::vector<std::string_view> open{ tag };
+
+        while (! open.empty())
+        {
+            if (! skipText() || position >= text.size())
+                return std::nullopt;
+
+            if (skip ("</"))
+            {
+                if (readName() != open.back())
+                    return std::nullopt;
+
+                skipBlanks();
+
+                if (! skip (">"))
+                    return std::nullopt;
+
+                open.pop_back();
+            }
+            else if (startsWith ("<!--"))
+            {
+                if (! skipComment())
+                    return std::nullopt;
+            }
+            else if (startsWith ("<?"))
+            {
+                if (! skipInstruction())
+                    return std::nullopt;
+            }
+            else if (skip ("<![CDATA["))
+            {
+                const auto sectionEnd = text.find ("]]>", position);
+
+                if (sectionEnd == std::string_view::npos)
+                    return std::nullopt;
+
+                position = sectionEnd + 3;
+            }
+            else
+            {
+                skip ("<");
+                const auto name = readName();
+
+                if (name.empty())
+                    return std::nullopt;
+
+                const auto childEnd = readAttributes (nullptr);
+
+                if (childEnd == TagEnd::damaged || (childEnd == TagEnd::open && open.size() == StateTextGuard::deepestNesting))
+                    return std::nullopt;
+
+                if (childEnd == TagEnd::open)
+                    open.push_back (name);
+            }
+        }
+
+        return element;
+    }
+
+    /** After a tag's name: its attributes, each kept in `element` when one is given, and how the
+        tag ends. */
+    TagEnd readAttributes (StateTextGuard::StoredElement* element)
+    {
         for (;;)
         {
             skipBlanks();
 
             if (skip ("/>"))
-                return element;
+                return TagEnd::empty;
 
             if (skip (">"))
-                break;
+                return TagEnd::open;
 
             const auto name = readName();
 
             if (name.empty())
-                return std::nullopt;
+                return TagEnd::damaged;
 
             skipBlanks();
 
             if (! skip ("="))
-                return std::nullopt;
+                return TagEnd::damaged;
 
             skipBlanks();
             const auto value = readQuotedValue();
 
             if (! value)
-                return std::nullopt;
+                return TagEnd::damaged;
 
-            element.addAttribute (name, *value);
+            if (element != nullptr)
+                element->addAttribute (name, *value);
         }
+    }
 
-        // Nothing inside: blanks, then the element's own end tag.
-        skipBlanks();
+    /** Text and references up to the next "<" or the end; false when a reference is not one
+        readReference accepts or the text holds "]]>". */
+    bool skipText()
+    {
+        for (;;)
+        {
+            const auto stop = std::min (text.find_first_of ("<&", position), text.size());
 
-        if (! skip ("</") || readName() != tag)
-            return std::nullopt;
+            if (text.substr (position, stop - position).find ("]]>") != std::string_view::npos)
+                return false;
 
-        skipBlanks();
+            position = stop;
 
-        if (! skip (">"))
-            return std::nullopt;
+            if (position == text.size() || text[position] == '<')
+                return true;
 
-        return element;
+            if (! readReference (text, position))
+                return false;
+        }
     }
 
     std::optional<std::string_view> readQuotedValue()
@@ -292,15 +562,25 @@ private:
         return text.substr (start, position - start);
     }
 
-    void skipBlanks() noexcept
+    /** Returns how many blanks it passed. */
+    size_t skipBlanks() noexcept
     {
+        const auto start = position;
+
         while (position < text.size() && isBlank (text[position]))
             ++position;
+
+        return position - start;
+    }
+
+    bool startsWith (std::string_view expected) const noexcept
+    {
+        return text.substr (position, expected.size()) == expected;
     }
 
     bool skip (std::string_view expected) noexcept
     {
-        if (text.substr (position, expected.size()) != expected)
+        if (! startsWith (expected))
             return false;
 
         position += expected.size();
@@ -365,7 +645,7 @@ std::optional<StoredElement> readBlock (const void* data, int sizeInBytes)
     if (! isValidUtf8 (text))
         return std::nullopt;
 
-    return ElementReader (text).readDocument();
+    return DocumentReader (text).readDocument();
 }
 
 double readNumber (const std::string& text)

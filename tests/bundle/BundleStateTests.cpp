@@ -155,11 +155,13 @@ TEST_F (BundleState, RestoreRulesForDamagedAndUnusualBlocks)
           withChanges (zeros, { { "Mix", 1 }, { "Feedback", 0 }, { "Bright", 1 }, { "sizechanger", 0 } }) },
         { "exponents of many digits", stateBlockWithElement ("<Delay Mix=\"1e99999999999\" Sync=\"5e-99999999999\" Drive=\"3e-0000000000001\" sizechanger=\"7E+00044444444444\"/>"),
           withChanges (zeros, { { "Mix", 1 }, { "Sync", 0 }, { "Drive", 0.3 }, { "sizechanger", 2 } }) },
-        { "a processing instruction in the content", stateBlockWithElement ("<Delay Mix=\"0.9\"><?x?>a</Delay>"), baseline },
+        { "a processing instruction in the content", stateBlockWithElement ("<Delay Mix=\"0.9\"><?x?>a</Delay>"), withChanges (zeros, { { "Mix", 0.9 } }) },
         { "30,000 nested elements", stateBlockWithElement ("<Delay Mix=\"0.9\">" + repeated ("<a>", 30000) + repeated ("</a>", 30000) + "</Delay>"), baseline },
         { "the default block cut to 54 bytes", rawBlock (defaultBlock.substr (0, 54)), baseline },
         { "a megabyte of digits", stateBlockWithElement ("<Delay Mix=\"" + std::string (1 << 20, '3') + "\" sizechanger=\"1\"/>"), withChanges (zeros, { { "Mix", 1 }, { "sizechanger", 1 } }) },
-        { "a comment after the element", stateBlockWithElement ("<Delay Mix=\"0.9\"/><!-- x -->"), baseline },
+        { "a comment after the element", stateBlockWithElement ("<Delay Mix=\"0.9\"/><!-- x -->"), withChanges (zeros, { { "Mix", 0.9 } }) },
+        { "a DOCTYPE, a child and text", binaryXmlBlock ("<!DOCTYPE Delay><Delay Mix=\"0.9\"><Preset Mix=\"0.1\"/>text</Delay>"), withChanges (zeros, { { "Mix", 0.9 } }) },
+        { "a comment never closed", stateBlockWithElement ("<Delay Mix=\"0.9\"/><!-- x"), baseline },
         { "a second element", stateBlockWithElement ("<Delay Mix=\"0.9\"/><Delay/>"), baseline },
     };
 

@@ -272,6 +272,17 @@ int StereoBlock::nonFiniteOutputSamples() const
     return count;
 }
 
+float StereoBlock::outputPeak (int firstSample) const
+{
+    float peak = 0.0f;
+
+    for (const auto& channel : output)
+        for (auto i = static_cast<size_t> (std::max (firstSample, 0)); i < channel.size(); ++i)
+            peak = std::max (peak, std::abs (channel[i]));
+
+    return peak;
+}
+
 //==============================================================================
 PluginInstance::PluginInstance (const Vst3Module& module, FUnknown* hostContext)
 {
@@ -346,6 +357,28 @@ void PluginInstance::useStereoBuses()
     Vst::SpeakerArrangement input = Vst::SpeakerArr::kStereo;
     Vst::SpeakerArrangement output = Vst::SpeakerArr::kStereo;
     check (processorInterface->setBusArrangements (&input, 1, &output, 1), "setBusArrangements");
+}
+
+int PluginInstance::activateDefaultActiveBuses()
+{
+    int activated = 0;
+
+    for (const auto direction : { Vst::kInput, Vst::kOutput })
+    {
+        for (int32 index = 0; index < componentInterface->getBusCount (Vst::kAudio, direction); ++index)
+        {
+            Vst::BusInfo info{};
+
+            if (componentInterface->getBusInfo (Vst::kAudio, direction, index, info) == kResultOk
+                && (info.flags & Vst::BusInfo::kDefaultActive) != 0)
+            {
+                check (componentInterface->activateBus (Vst::kAudio, direction, index, true), "activateBus");
+                ++activated;
+            }
+        }
+    }
+
+    return activated;
 }
 
 tresult PluginInstance::setupProcessing (double sampleRate, int32 maxSamplesPerBlock)

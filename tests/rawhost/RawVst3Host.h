@@ -112,6 +112,8 @@ public:
     void poisonOutput();
     /** How many output samples are not finite numbers. */
     int nonFiniteOutputSamples() const;
+    /** The largest magnitude among the output samples of both channels, from `firstSample` on. */
+    float outputPeak (int firstSample = 0) const;
 
     Steinberg::Vst::ProcessData data;
 
@@ -139,8 +141,12 @@ public:
     Steinberg::Vst::IAudioProcessor& processor() const { return *processorInterface; }
     Steinberg::Vst::IEditController& controller() const { return *controllerInterface; }
 
-    /** Turns both stereo buses on (the plug-in starts with them off) and asks for stereo in and out. */
+    /** Turns both stereo buses on and asks for stereo in and out, as a host that sets up its
+        buses itself does. */
     void useStereoBuses();
+    /** Turns on exactly the audio buses the plug-in's bus info marks default-active, and asks
+        for nothing else, as a host that follows the flag does; returns how many it turned on. */
+    int activateDefaultActiveBuses();
     /** setupProcessing for real-time 32-bit processing; returns the plug-in's answer. */
     Steinberg::tresult setupProcessing (double sampleRate, Steinberg::int32 maxSamplesPerBlock);
     void startProcessing();

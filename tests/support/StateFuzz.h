@@ -2,6 +2,7 @@
 
 #include "StateBlocks.h"
 #include "engine/ParameterMeaning.h"
+#include "engine/StateTextGuard.h"
 
 #include <juce_core/juce_core.h>
 
@@ -181,6 +182,39 @@ inline std::string insertedAnywhere (Random& random, const Seed& seed, const std
     return text.insert (below (random, text.size() + 1), insert);
 }
 
+/** True at the places of the seed's text where a document may hold comments and processing
+    instructions: after the declaration, before the element and after it. */
+inline bool isBetweenConstructs (const Seed& seed, size_t position)
+{
+    const auto text = seed.text();
+    return position == text.find ("?>") + 2 || position == text.find ("<Delay") || position == text.size();
+}
+
+/** A piece of XML, and whether a document holding it in the places it is put stays sound. */
+struct Piece
+{
+    std::string text;
+    bool sound;
+};
+
+/** The seed's text with one of `pieces` put in at a random place: the block applies when the
+    piece is sound and stands between constructs, and changes nothing otherwise. */
+inline FuzzBlock pieceInsertedAnywhere (Random& random, const Seed& seed, const std::vector<Piece>& pieces)
+{
+    const auto& piece = oneOf (random, pieces);
+    auto text = seed.text();
+    const auto position = below (random, text.size() + 1);
+    const auto block = binaryXmlBlock (text.insert (position, piece.text));
+    return piece.sound && isBetweenConstructs (seed, position) ? applies (block, savedValues) : changesNothing (block);
+}
+
+/** The seed's element holding `content`, closed by `endTag`. */
+inline std::string seedHolding (const Seed& seed, const std::string& content, const std::string& endTag = "</Delay>")
+{
+    auto text = seed.text();
+    return text.replace (text.rfind ("/>"), 2, ">" + content + endTag);
+}
+
 /** The seed's element with its attribute `name` holding `value` instead. */
 inline std::string withAttributeText (const Values& values, const std::string& name, const std::string& value)
 {
@@ -266,15 +300,14 @@ inline const std::vector<MutationKind>& mutationKinds()
 
         { "processing instruction inserted", true, [] (Random& random, const Seed& seed)
           {
-              static const std::string instructions[] = { "<?x?>", "<?pi some data?>", "<?xml version=\"1.0\"?>", "<?x", "<?"
-                                                                                                                         "?>" };
-              return changesNothing (binaryXmlBlock (insertedAnywhere (random, seed, oneOf (random, instructions))));
+              static const std::vector<Piece> instructions = { { "<?x?>", true }, { "<?pi some <data>?>", true }, { "<?xml-stylesheet href=\"a.css\"?>", true }, { "<?xml version=\"1.0\"?>", false }, { "<?x", false }, { "<?\?>", false }, { "<?pi\"x\"?>", false } };
+              return pieceInsertedAnywhere (random, seed, instructions);
           } },
 
         { "comment inserted", true, [] (Random& random, const Seed& seed)
           {
-              static const std::string comments[] = { "<!--c-->", "<!-- -->", "<!---->", "<!--", "<!-- <?x?> -->" };
-              return changesNothing (binaryXmlBlock (insertedAnywhere (random, seed, oneOf (random, comments))));
+              static const std::vector<Piece> comments = { { "<!--c-->", true }, { "<!-- -->", true }, { "<!---->", true }, { "<!-- <?x?> -->", true }, { "<!--", false }, { "<!-- a -- b -->", false }, { "<!-- a --->", false } };
+              return pieceInsertedAnywhere (random, seed, comments);
           } },
 
         { "CDATA inserted", true, [] (Random& random, const Seed& seed)
@@ -307,38 +340,102 @@ inline const std::vector<MutationKind>& mutationKinds()
 
         { "element with content", true, [] (Random& random, const Seed& seed)
           {
-              struct Content
-              {
-                  const char* text;
-                  bool sound;
-              };
-              static const Content contents[] = { { "", true }, { " ", true }, { "\n\t  \r\n", true }, { "<?x?>a", false }, { "<?x?>", false }, { "a", false }, { "<!--c-->", false }, { "<![CDATA[x]]>", false }, { "&amp;", false }, { "<a/>", false }, { "<Delay Mix=\"0.1\"/>", false }, { " <a> </a> ", false } };
+              static const std::vector<Piece> contents = { { "", true }, { " ", true }, { "\n\t  \r\n", true }, { "<?x?>a", true }, { "<?x?>", true }, { "a", true }, { "<!--c-->", true }, { "<![CDATA[x]]>", true }, { "&amp;", true }, { "<a/>", true }, { "<Delay Mix=\"0.1\"/>", true }, { " <a> </a> ", true }, { "<a x='1'>t<b/>&#65;</a>", true }, { "<!--", false }, { "<a>", false }, { "</a>", false }, { "<a></b>", false }, { "&bogus;", false }, { "a ]]> b", false }, { "<![CDATA[", false }, { "<?x", false }, { "<", false }, { "&", false }, { "<!DOCTYPE a>", false } };
               const auto& content = oneOf (random, contents);
-              auto text = seed.text();
-              text.replace (text.rfind ("/>"), 2, std::string (">") + content.text + (below (random, 8) == 0 ? "</Other>" : "</Delay>"));
-              const auto block = binaryXmlBlock (text);
-              return content.sound && text.find ("</Delay>") != std::string::npos ? applies (block, savedValues) : changesNothing (block);
+              const auto closedByAnother = below (random, 8) == 0;
+              const auto block = binaryXmlBlock (seedHolding (seed, content.text, closedByAnother ? "</Other>" : "</Delay>"));
+              return content.sound && ! closedByAnother ? applies (block, savedValues) : changesNothing (block);
           } },
 
         { "deep nesting", true, [] (Random& random, const Seed& seed)
           {
-              const auto depth = below (random, 8) == 0 ? 20000 + below (random, 80000) : 1 + below (random, 2000);
-              std::string opening = below (random, 2) == 0 ? "<a>" : "<Delay Mix=\"0.1\">";
-              std::string text;
+              // Around the reader's bound one time in four, far beyond it one time in eight.
+              const auto bound = StateTextGuard::deepestNesting;
+              const auto depth = below (random, 8) == 0 ? 20000 + below (random, 80000) : below (random, 4) == 0 ? bound - 2 + below (random, 5)
+                                                                                                                 : 1 + below (random, 2000);
+              const std::string opening = below (random, 2) == 0 ? "<a>" : "<Delay Mix=\"0.1\">";
               switch (below (random, 3))
               {
                   case 0: // open elements only, never closed
-                      text = repeated (opening, depth);
-                      break;
-                  case 1: // closed again, as a document of its own
-                      text = repeated ("<a>", depth) + repeated ("</a>", depth);
-                      break;
-                  default: // inside the saved element
-                      text = seed.text();
-                      text.replace (text.rfind ("/>"), 2, ">" + repeated ("<a>", depth) + repeated ("</a>", depth) + "</Delay>");
-                      break;
+                      return changesNothing (binaryXmlBlock (repeated (opening, depth)));
+                  case 1:
+                  {
+                      // Closed again, as a document of its own: another tag, so only the size
+                      // step counts, and there is none.
+                      const auto block = binaryXmlBlock (repeated ("<a>", depth) + repeated ("</a>", depth));
+                      return depth <= bound ? applies (block, with (heldValues, "sizechanger", 0.0)) : changesNothing (block);
+                  }
+                  default:
+                  {
+                      // Inside the saved element, which counts as one more.
+                      const auto block = binaryXmlBlock (seedHolding (seed, repeated ("<a>", depth) + repeated ("</a>", depth)));
+                      return depth < bound ? applies (block, savedValues) : changesNothing (block);
+                  }
               }
-              return changesNothing (binaryXmlBlock (text));
+          } },
+
+        { "well-formed additions", true, [] (Random& random, const Seed& seed)
+          {
+              static const std::string around[] = { " ", "\n", "<!-- c -->", "<!---->", "<?pi x?>", "<?x?>", "<?xml-stylesheet href=\"a.css\"?>" };
+              static const std::string doctypes[] = { "<!DOCTYPE Delay>", "<!DOCTYPE Delay SYSTEM \"d.dtd\">", "<!DOCTYPE Delay PUBLIC \"-//K//D//EN\" 'd.dtd'>",
+                                                      "<!DOCTYPE Delay [<!ELEMENT Delay ANY><!ATTLIST Delay Mix CDATA \"0.1\"><!ENTITY e \"<a>\"><!-- <x> --><?p?> %q; ]>",
+                                                      "<!DOCTYPE Delay [<!ENTITY e \"9\">]>" };
+              static const std::string inside[] = { " ", "text", "&amp;&lt;&#65;&#x42;", "<![CDATA[<Delay Mix=\"0.1\"/>]]>", "<!-- c -->", "<?pi x?>", "<a/>", "<a b='1'>t</a>",
+                                                    "<Delay Mix=\"0.1\" sizechanger=\"1\"><Delay/></Delay>", "\n\t" };
+              const auto some = [&random] (const auto& pieces)
+              {
+                  std::string text;
+                  for (auto count = below (random, 4); count > 0; --count)
+                      text += oneOf (random, pieces);
+                  return text;
+              };
+
+              auto content = some (inside);
+              if (below (random, 4) == 0)
+              {
+                  // The element and the deepest piece inside take three levels.
+                  const auto depth = 1 + below (random, StateTextGuard::deepestNesting - 3);
+                  content = repeated ("<n>", depth) + content + repeated ("</n>", depth);
+              }
+
+              const auto text = seed.text();
+              const auto declarationEnd = text.find ("?>") + 2;
+              auto element = text.substr (text.find ("<Delay"));
+              if (! content.empty() || below (random, 2) == 0)
+                  element.replace (element.rfind ("/>"), 2, ">" + content + "</Delay>");
+
+              auto prolog = some (around);
+              if (below (random, 2) == 0)
+                  prolog += oneOf (random, doctypes) + some (around);
+
+              return applies (binaryXmlBlock (text.substr (0, declarationEnd) + prolog + element + some (around)), savedValues);
+          } },
+
+        { "damaged additions", true, [] (Random& random, const Seed& seed)
+          {
+              // Each is damaged before the element, after it and inside it alike.
+              static const std::string anywhere[] = { "<!--", "<!-- a -- b -->", "<!-- a --->", "<?x", "<?\?>",
+                                                      "<?xml version=\"1.0\"?>", "<!DOCTYPE Delay",
+                                                      "<!DOCTYPE Delay [<!ENTITY e \"a>b\">]>", "<!DOCTYPE Delay [<!-- < -->]>", "<!DOCTYPE Delay [<!ELEMENT Delay ANY>",
+                                                      "<!doctype Delay>", "&#x000000041;", "&bogus;", "&", "<", "\xff" };
+              // Each is sound somewhere, but not where it is put.
+              static const std::string outside[] = { "<![CDATA[x]]>", "text", "<a/>", "&amp;" };
+              static const std::string inside[] = { "<![CDATA[x", "<a>", "<a></b>", "</a>", "a ]]> b", "<a x=\"<\"/>", "<!DOCTYPE a>" };
+
+              const auto text = seed.text();
+              switch (below (random, 3))
+              {
+                  case 0:
+                  {
+                      const auto& piece = below (random, 2) == 0 ? oneOf (random, anywhere) : oneOf (random, outside);
+                      const auto rootStart = text.find ("<Delay");
+                      return changesNothing (binaryXmlBlock (text.substr (0, rootStart) + piece + text.substr (rootStart)));
+                  }
+                  case 1:
+                      return changesNothing (binaryXmlBlock (text + (below (random, 2) == 0 ? oneOf (random, anywhere) : oneOf (random, outside))));
+                  default:
+                      return changesNothing (binaryXmlBlock (seedHolding (seed, below (random, 2) == 0 ? oneOf (random, anywhere) : oneOf (random, inside))));
+              }
           } },
 
         { "giant attribute", true, [] (Random& random, const Seed& seed)

@@ -304,4 +304,37 @@ TEST (SteadyBlocks, ChangingLengthsWithinThePreparedOneAllocateNothing)
 
     EXPECT_EQ (counted.stop(), 0);
 }
+
+// docs/ARCHITECTURE.md names the only blocks that allocate on the audio thread: one at a rate the
+// host did not prepare, which re-runs the preparation there, and one longer than the wet buffer
+// (a second of samples here). Each allocates, once; every other length does not.
+TEST (AudioThreadAllocation, OnlyANewRateOrABlockLongerThanTheWetBuffer)
+{
+    constexpr auto rate = 48000;
+    Engine engine (rate, 512);
+    juce::AudioBuffer<float> audio (2, 2 * rate);
+    audio.clear();
+    juce::MidiBuffer midi;
+
+    const auto allocationsOfABlock = [&] (int length)
+    {
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, 0, length);
+        Counted counted;
+        engine.processor.processBlock (block, midi);
+        return counted.stop();
+    };
+
+    EXPECT_EQ (allocationsOfABlock (512), 0);
+    EXPECT_EQ (allocationsOfABlock (256), 0);
+    EXPECT_EQ (allocationsOfABlock (rate), 0);
+    EXPECT_GT (allocationsOfABlock (rate + 1), 0) << "a block longer than the wet buffer";
+    EXPECT_EQ (allocationsOfABlock (rate + 1), 0);
+    EXPECT_EQ (allocationsOfABlock (512), 0);
+
+    // The host moves the rate without preparing again.
+    engine.processor.setRateAndBufferSizeDetails (2.0 * rate, 512);
+    EXPECT_GT (allocationsOfABlock (512), 0) << "a block at a rate the host did not prepare";
+    EXPECT_EQ (allocationsOfABlock (512), 0);
+    EXPECT_EQ (allocationsOfABlock (2 * rate), 0);
+}
 } // namespace

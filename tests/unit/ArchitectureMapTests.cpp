@@ -1,4 +1,5 @@
 #include "editor/DelayRow.h"
+#include "editor/TempoCompassComponent.h"
 #include "support/EditorProbe.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,20 @@ std::vector<std::string> allMatches (const std::string& text, const std::regex& 
 
     return found;
 }
+
+/** The point a component's transform turns it about, in the component's own coordinates: the
+    one point of the parent's space the transform leaves where it is. */
+juce::Point<double> pivotOf (const juce::Component& component)
+{
+    const auto t = component.getTransform();
+    const auto a = 1.0 - static_cast<double> (t.mat00);
+    const auto b = -static_cast<double> (t.mat01);
+    const auto c = -static_cast<double> (t.mat10);
+    const auto d = 1.0 - static_cast<double> (t.mat11);
+    const auto determinant = a * d - b * c;
+    const juce::Point<double> inParent ((d * t.mat02 - b * t.mat12) / determinant, (a * t.mat12 - c * t.mat02) / determinant);
+    return inParent - component.getPosition().toDouble();
+}
 } // namespace
 
 TEST (ArchitectureMap, NamesTheEditorsChildrenInTheirOrder)
@@ -190,5 +205,35 @@ TEST (ArchitectureMap, EveryFileItNamesExists)
                 found = found || entry.path().stem() == full.filename();
 
         EXPECT_TRUE (found) << path;
+    }
+}
+
+// The map gives the tempo lever's pivot as fractions of the lever's own box; the live lever turns
+// about that point at every size step, measured from its transform.
+TEST (ArchitectureMap, PlacesTheLeversPivotWhereTheLeverTurns)
+{
+    const auto text = map();
+    std::smatch stated;
+    ASSERT_TRUE (std::regex_search (text, stated, std::regex (R"(lever turns about a point inside its own box, ([0-9.]+) % across and ([0-9.]+) % down)")));
+    const auto across = std::stod (stated[1].str()) / 100.0;
+    const auto down = std::stod (stated[2].str()) / 100.0;
+
+    OvelanAudioProcessor processor;
+    auto editor = echovane::testing::openEditor (processor);
+    ASSERT_NE (editor, nullptr);
+
+    for (const auto size : { juce::Point<int> (800, 384), juce::Point<int> (1000, 480), juce::Point<int> (1500, 720) })
+    {
+        SCOPED_TRACE (size.toString());
+        editor->setSize (size.x, size.y);
+        const auto* lever = echovane::testing::findDescendant<TempoCompassComponent> (*editor);
+        ASSERT_NE (lever, nullptr);
+        ASSERT_NE (lever->getAngle(), 0.0f);
+
+        // The layout rounds the lever's place and size to whole pixels; the map's fractions hold
+        // to within one.
+        const auto pivot = pivotOf (*lever);
+        EXPECT_NEAR (pivot.x, across * lever->getWidth(), 1.0);
+        EXPECT_NEAR (pivot.y, down * lever->getHeight(), 1.0);
     }
 }

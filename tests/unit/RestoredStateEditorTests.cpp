@@ -153,7 +153,7 @@ TEST (RestoredState, ADamagedBlockLeavesTheOpenEditorAsItWas)
     // The values change without a notification, as a restore sets them, and a damaged block
     // follows: the editor must not take that block for a restore.
     processor.getParameters()[ParameterIndex::hostIndex (ParameterIndex::feedback)]->setValue (0.9f);
-    restore (processor, echovane::testing::binaryXmlBlock ("<Delay Feedback=\"0.9\"><?x?></Delay>"));
+    restore (processor, echovane::testing::binaryXmlBlock ("<Delay Feedback=\"0.9\"><?x</Delay>"));
 
     echovane::testing::pumpFor (300);
     EXPECT_TRUE (shownBy (*editor) == before);

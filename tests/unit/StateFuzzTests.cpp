@@ -65,7 +65,8 @@ TEST (StateFuzz, EveryKindOfBlockStraightIntoTheProcessor)
     }
 
     // The fuzz reaches what it means to: blocks that look damaged but are sound do apply.
-    for (const auto* kind : { "byte flips", "reference inserted", "sound variations", "giant attribute" })
+    for (const auto* kind : { "byte flips", "reference inserted", "sound variations", "giant attribute", "processing instruction inserted", "comment inserted",
+                              "element with content", "deep nesting", "well-formed additions" })
         EXPECT_GT (applied[kind], 0) << kind;
 }
 } // namespace

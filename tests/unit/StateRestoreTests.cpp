@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -24,6 +26,8 @@ using echovane::testing::statefuzz::savedValues;
 using echovane::testing::statefuzz::Values;
 using echovane::testing::statefuzz::valuesOf;
 using echovane::testing::statefuzz::with;
+using echovane::testing::statefuzz::withAttributeText;
+namespace statefuzz = echovane::testing::statefuzz;
 
 void expectValues (const Values& actual, const Values& expected)
 {
@@ -86,6 +90,17 @@ std::string nested (const std::string& opening, const std::string& closing, int 
     return text;
 }
 
+constexpr const char* declarationText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+constexpr auto deepestNesting = static_cast<int> (StateTextGuard::deepestNesting);
+
+/** The element of `savedValues` holding `content` between its start and end tags. */
+std::string holding (const std::string& content)
+{
+    auto element = elementFor (savedValues);
+    return element.replace (element.rfind ("/>"), 2, ">" + content + "</Delay>");
+}
+
 // Which blocks count as damaged: each changes nothing at all, not even the size step, and is not
 // counted as a restore (an open editor has nothing to catch up with).
 TEST_F (StateRestore, DamagedBlocksChangeNothing)
@@ -95,30 +110,61 @@ TEST_F (StateRestore, DamagedBlocksChangeNothing)
     auto cutInsideItsText = sound;
     cutInsideItsText.setSize (sound.getSize() - 4);
 
+    const auto declaration = std::string (declarationText);
+    const auto element = elementFor (savedValues);
+
     const BlockCase cases[] = {
-        { "a processing instruction in the content, which spun JUCE's parser for ever", stateBlockWithElement ("<Delay Mix=\"0.9\"><?x?>a</Delay>") },
         { "30,000 nested elements, which overflowed JUCE's recursive reader", stateBlockWithElement ("<Delay Mix=\"0.9\">" + nested ("<a>", "</a>", 30000) + "</Delay>") },
+        { "nesting one deeper than the reader goes", binaryXmlBlock (holding (nested ("<a>", "</a>", deepestNesting))) },
         { "200,000 elements opened and never closed", binaryXmlBlock (nested ("<Delay>", "", 200000)) },
         { "the default block cut to 54 bytes", rawBlock (std::string (static_cast<const char*> (binaryXmlBlock (defaultStateText).getData()), 54)) },
         { "a block cut inside its text", cutInsideItsText },
         { "a length field one beyond the data", withLengthField (sound, static_cast<int> (sound.getSize()) - 7) },
         { "a length field far beyond the data", withLengthField (sound, 1 << 30) },
-        { "a comment before the element", binaryXmlBlock ("<!-- x --><Delay Mix=\"0.9\"/>") },
         { "a comment inside the tag", stateBlockWithElement ("<Delay <!-- x --> Mix=\"0.9\"/>") },
-        { "a comment after the element", stateBlockWithElement ("<Delay Mix=\"0.9\"/><!-- x -->") },
-        { "a processing instruction before the element", binaryXmlBlock ("<?pi x?><Delay Mix=\"0.9\"/>") },
-        { "a processing instruction after the element", stateBlockWithElement ("<Delay Mix=\"0.9\"/><?pi x?>") },
+        { "a comment never closed", binaryXmlBlock (declaration + "<!-- x" + element) },
+        { "a comment holding \"--\"", binaryXmlBlock (declaration + "<!-- a -- b -->" + element) },
+        { "a comment ending in \"--->\"", binaryXmlBlock (declaration + element + "<!-- a --->") },
+        { "a comment never closed in the element", binaryXmlBlock (holding ("<!-- x")) },
+        { "a processing instruction never closed", binaryXmlBlock (declaration + element + "<?pi x") },
+        { "a processing instruction never closed in the element", binaryXmlBlock (holding ("<?pi x")) },
+        { "a processing instruction without a target", binaryXmlBlock (declaration + "<?\?>" + element) },
+        { "a processing instruction whose target runs into its data", binaryXmlBlock (declaration + "<?pi\"x\"?>" + element) },
+        { "a second declaration", binaryXmlBlock (declaration + declaration + element) },
+        { "a declaration after a comment", binaryXmlBlock ("<!-- x -->" + declaration + element) },
+        { "a declaration in capitals after the first", binaryXmlBlock (declaration + "<?XML version=\"1.0\"?>" + element) },
         { "a comment inside the declaration", binaryXmlBlock ("<?xml version=\"1.0\" <!-- x -->?><Delay Mix=\"0.9\"/>") },
         { "a declaration never closed", binaryXmlBlock ("<?xml version=\"1.0\" <Delay Mix=\"0.9\"/>") },
-        { "a DOCTYPE", binaryXmlBlock ("<!DOCTYPE Delay [<!ENTITY e \"0.9\">]><Delay Mix=\"&e;\"/>") },
-        { "CDATA in the content", stateBlockWithElement ("<Delay Mix=\"0.9\"><![CDATA[x]]></Delay>") },
-        { "text in the content", stateBlockWithElement ("<Delay Mix=\"0.9\">text</Delay>") },
-        { "a child element", stateBlockWithElement ("<Delay Mix=\"0.9\"><Delay Mix=\"0.1\"/></Delay>") },
+        { "a reference to an entity a DOCTYPE declares", binaryXmlBlock ("<!DOCTYPE Delay [<!ENTITY e \"0.9\">]><Delay Mix=\"&e;\"/>") },
+        { "a DOCTYPE never closed", binaryXmlBlock (declaration + "<!DOCTYPE Delay" + element) },
+        { "a DOCTYPE's subset never closed", binaryXmlBlock (declaration + "<!DOCTYPE Delay [<!ELEMENT Delay ANY>" + element) },
+        { "a DOCTYPE's declaration never closed", binaryXmlBlock (declaration + "<!DOCTYPE Delay [<!ENTITY e \"x\"]>" + element) },
+        { "a DOCTYPE's literal never closed", binaryXmlBlock (declaration + "<!DOCTYPE Delay SYSTEM \"delay.dtd>" + element) },
+        { "a DOCTYPE in lower case", binaryXmlBlock (declaration + "<!doctype Delay>" + element) },
+        { "a DOCTYPE without a name", binaryXmlBlock (declaration + "<!DOCTYPE>" + element) },
+        { "two DOCTYPEs", binaryXmlBlock (declaration + "<!DOCTYPE Delay><!DOCTYPE Delay>" + element) },
+        { "a DOCTYPE after the element", binaryXmlBlock (declaration + element + "<!DOCTYPE Delay>") },
+        { "something else in a DOCTYPE's subset", binaryXmlBlock (declaration + "<!DOCTYPE Delay [<Delay/>]>" + element) },
+        // JUCE's reader ends a DOCTYPE by counting "<" and ">", wherever they stand.
+        { "a lone \">\" in a DOCTYPE's literal", binaryXmlBlock (declaration + "<!DOCTYPE Delay [<!ENTITY e \"a>b\">]>" + element) },
+        { "a lone \"<\" in a DOCTYPE's comment", binaryXmlBlock (declaration + "<!DOCTYPE Delay [<!-- < -->]>" + element) },
+        { "CDATA outside the element", binaryXmlBlock (declaration + element + "<![CDATA[x]]>") },
+        { "CDATA never closed", binaryXmlBlock (holding ("<![CDATA[ x")) },
+        { "\"]]>\" in the text", binaryXmlBlock (holding ("a ]]> b")) },
+        { "\"<\" alone in the text", binaryXmlBlock (holding ("a < b")) },
+        { "a bare \"&\" in the text", binaryXmlBlock (holding ("a & b")) },
+        { "an unknown reference in the text", binaryXmlBlock (holding ("&nbsp;")) },
+        { "a child never closed", binaryXmlBlock (holding ("<a>")) },
+        { "a child closed by another name", binaryXmlBlock (holding ("<a></b>")) },
+        { "an end tag without its element", binaryXmlBlock (holding ("</a>")) },
+        { "a child's damaged attribute", binaryXmlBlock (holding ("<a x=\"1<2\"/>")) },
+        { "a DOCTYPE in the element", binaryXmlBlock (holding ("<!DOCTYPE a>")) },
         { "a second element", stateBlockWithElement ("<Delay Mix=\"0.9\"/><Delay Mix=\"0.1\"/>") },
         { "text after the element", stateBlockWithElement ("<Delay Mix=\"0.9\"/> x") },
         { "an end tag of another name", stateBlockWithElement ("<Delay Mix=\"0.9\"></Other>") },
         { "an element never closed", stateBlockWithElement ("<Delay Mix=\"0.9\"") },
         { "an element cut after an attribute", stateBlockWithElement ("<Delay Mix=\"0.9\" ") },
+        { "an element cut in its content", stateBlockWithElement ("<Delay Mix=\"0.9\"> text") },
         { "an attribute without a value", stateBlockWithElement ("<Delay Mix/>") },
         { "a value without quotes", stateBlockWithElement ("<Delay Mix=0.9/>") },
         { "a value never closed", stateBlockWithElement ("<Delay Mix=\"0.9/>") },
@@ -128,14 +174,19 @@ TEST_F (StateRestore, DamagedBlocksChangeNothing)
         { "a reference to character zero", stateBlockWithElement ("<Delay Mix=\"&#0;0.9\"/>") },
         { "a reference beyond Unicode", stateBlockWithElement ("<Delay Mix=\"&#x110000;0.9\"/>") },
         { "a reference to a surrogate", stateBlockWithElement ("<Delay Mix=\"&#xD800;0.9\"/>") },
+        // JUCE reads no more digits than that and the rest as text.
+        { "a reference of nine hexadecimal digits", stateBlockWithElement ("<Delay Mix=\"&#x000000030;.9\"/>") },
+        { "a reference of thirteen decimal digits", stateBlockWithElement ("<Delay Mix=\"&#0000000000048;.9\"/>") },
         { "a lone continuation byte", stateBlockWithElement ("<Delay Mix=\"0.9\" Other=\"\x80\"/>") },
         { "an overlong form", stateBlockWithElement ("<Delay Mix=\"0.9\" Other=\"\xc0\xaf\"/>") },
         { "an encoded surrogate", stateBlockWithElement ("<Delay Mix=\"0.9\" Other=\"\xed\xa0\x80\"/>") },
+        { "invalid UTF-8 in the text", binaryXmlBlock (holding ("a \xff b")) },
         { "a sequence cut at the end", binaryXmlBlock ("<Delay Mix=\"0.9\"/>\xe2\x82") },
         { "a zero byte inside the element", binaryXmlBlock (std::string ("<Delay Mix=\"0.9\"\0/>", 19)) },
         { "a byte-order mark", binaryXmlBlock ("\xef\xbb\xbf<Delay Mix=\"0.9\"/>") },
         { "no element", binaryXmlBlock ("   ") },
         { "a declaration alone", binaryXmlBlock ("<?xml version=\"1.0\"?>") },
+        { "comments and a DOCTYPE alone", binaryXmlBlock (declaration + "<!-- x --><!DOCTYPE Delay><?pi x?>") },
         { "only the header", rawBlock (std::string ("VC2!\x10\0\0\0\0", 9)) },
         { "a text that is the seed's twice", binaryXmlBlock (soundText + soundText) },
     };
@@ -155,6 +206,145 @@ TEST_F (StateRestore, DamagedBlocksChangeNothing)
     }
 
     EXPECT_EQ (sizeNotifications, 0);
+}
+
+/** What JUCE's own reading followed by the restore steps makes of a block, written straight into
+    the processor's parameters: the oracle the reader is held to. JUCE's parser spins for ever on a
+    processing instruction followed by text inside an element and recurses once per level of
+    nesting, so it is handed only blocks free of the one and shallow in the other. */
+void restoreAsJuceReadsIt (OvelanAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    const auto element = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+
+    if (element == nullptr)
+        return;
+
+    // hasTagName's comparison, without the assertion it makes in a Debug build when the case
+    // differs.
+    if (element->getTagName().equalsIgnoreCase ("Delay"))
+    {
+        for (auto* parameter : *processor.floatParameters)
+            static_cast<juce::AudioProcessorParameter&> (*parameter).setValue (static_cast<float> (element->getDoubleAttribute (parameter->getParameterID(), 0.0)));
+
+        for (auto* parameter : *processor.boolParameters)
+            static_cast<juce::AudioProcessorParameter&> (*parameter).setValue (element->getBoolAttribute (parameter->getParameterID(), false) ? 1.0f : 0.0f);
+    }
+
+    auto& sizeChanger = *processor.sizeChanger;
+    const auto step = static_cast<float> (element->getDoubleAttribute ("sizechanger", 0.0));
+
+    if (step != sizeChanger.get())
+        static_cast<juce::AudioProcessorParameter&> (sizeChanger).setValue (sizeChanger.convertTo0to1 (step));
+}
+
+struct WellFormedCase
+{
+    const char* what;
+    std::string text;
+    /** The same document as JUCE's parser survives it, where `text` would hang it: the
+        processing instructions inside the element taken out, which mean nothing either way. */
+    std::string textForJuce = {};
+};
+
+// Well-formed blocks that other tools write, or a hand edits, apply as JUCE's reader and the
+// restore steps apply them: comments, processing instructions and a DOCTYPE around the element,
+// and text, CDATA, comments, instructions and children inside it, alone and together.
+TEST_F (StateRestore, WellFormedBlocksApplyAsJuceReadsThem)
+{
+    const auto declaration = std::string (declarationText);
+    const auto element = elementFor (savedValues);
+    auto withoutFeedback = element;
+    withoutFeedback.erase (withoutFeedback.find (" Feedback="), withoutFeedback.find (" Balance=") - withoutFeedback.find (" Feedback="));
+
+    const WellFormedCase cases[] = {
+        { "a comment before the element", declaration + " <!-- tidied by hand -->\n" + element },
+        { "a comment after the element", declaration + " " + element + "\n<!-- end of preset -->\n" },
+        { "comments without blanks around them", declaration + "<!---->" + element + "<!--x-->" },
+        { "no declaration and a comment first", "<!-- preset -->" + element },
+        { "a processing instruction before the element", declaration + "\n<?xml-stylesheet href=\"delay.css\" type=\"text/css\"?>\n" + element },
+        { "a processing instruction after the element", declaration + element + "<?pi some <data>?>" },
+        { "a DOCTYPE", declaration + "<!DOCTYPE Delay>" + element },
+        { "a DOCTYPE with a system identifier", declaration + "\n<!DOCTYPE Delay SYSTEM \"delay.dtd\">\n" + element },
+        { "a DOCTYPE with a public identifier", declaration + "<!DOCTYPE Delay PUBLIC '-//Kestrin//Delay//EN' 'delay.dtd'>" + element },
+        { "a DOCTYPE with an internal subset",
+          declaration + "<!DOCTYPE Delay SYSTEM \"delay.dtd\" [\n  <!ELEMENT Delay ANY>\n  <!ENTITY % none \"\">\n  %none;\n  <!ENTITY tag \"<a>\">\n"
+                        "  <!NOTATION n SYSTEM 'n'>\n  <!-- <declarations> -->\n  <?pi x?>\n]>\n"
+              + element },
+        // JUCE applies no default a DOCTYPE declares, and neither does the reader.
+        { "a DOCTYPE declaring a default for a missing attribute", declaration + "<!DOCTYPE Delay [<!ATTLIST Delay Feedback CDATA \"0.9\">]>" + withoutFeedback },
+        { "comments around a DOCTYPE", declaration + "<!--a--><!DOCTYPE Delay><!--b-->" + element },
+        { "text in the element", holding ("some text") },
+        { "references and \">\" in the text", holding (" 1 &lt; 2 &amp;&amp; 3 &gt; 2 &#x263A; &#9835; > ") },
+        { "CDATA in the element", holding ("<![CDATA[<Delay Mix=\"0.1\"/> & ]]>") },
+        { "comments and a processing instruction in the element", holding ("<!-- c --><?pi x?>\n") },
+        { "a child element", holding ("<Preset name=\"Slap\" Mix=\"0.1\"/>") },
+        { "a child of the same name", holding ("<Delay Mix=\"0.1\" sizechanger=\"1\"/>") },
+        { "children nested, with text", holding ("\n  <a x='1'>text<b>more<c/></b></a>\n  <d></d >\n") },
+        { "nesting as deep as the reader goes", holding (nested ("<a>", "</a>", deepestNesting - 1)) },
+        { "a processing instruction before text in the element", holding ("<?pi x?>text"), holding ("text") },
+        { "processing instructions between comments and text", holding ("<?pi x?> <!-- c --> text &amp; <?q?>more"), holding (" <!-- c --> text &amp; more") },
+        { "references of as many digits as JUCE reads", withAttributeText (savedValues, "Mix", "&#x00000030;.25") },
+        { "the tag in capitals, with content", "<DELAY" + element.substr (6, element.size() - 8) + ">text</DELAY>" },
+        { "another tag holding the element", "<Other sizechanger=\"1\">" + element + "</Other>" },
+        { "everything at once",
+          declaration + "\n<!-- preset -->\n<?tool v=2?>\n<!DOCTYPE Delay [<!ELEMENT Delay ANY>]>\n<!-- values -->\n"
+              + holding ("\n  <!-- c -->\n  <Preset name=\"Dub &amp; space\"><Note>Slap <![CDATA[<back>]]></Note></Preset>\n  text\n")
+              + "\n<?done?>\n<!-- end -->\n" },
+    };
+
+    Watchdog watchdog (std::chrono::seconds (30));
+    const auto held = stateBlockWithElement (elementFor (heldValues));
+
+    for (const auto& wellFormed : cases)
+    {
+        SCOPED_TRACE (wellFormed.what);
+        watchdog.step (wellFormed.what);
+
+        restore (processor, held);
+        const auto restoresBefore = processor.getRestoreCount();
+        restore (processor, binaryXmlBlock (wellFormed.text));
+
+        OvelanAudioProcessor oracle;
+        restore (oracle, held);
+        restoreAsJuceReadsIt (oracle, binaryXmlBlock (wellFormed.textForJuce.empty() ? wellFormed.text : wellFormed.textForJuce));
+
+        const auto expected = valuesOf (oracle);
+        ASSERT_NE (statefuzz::firstDifference (expected, heldValues), "") << "JUCE's reader applies nothing of this block";
+        EXPECT_EQ (statefuzz::firstDifference (valuesOf (processor), expected), "");
+        EXPECT_EQ (processor.getRestoreCount(), restoresBefore + 1);
+    }
+}
+
+// A well-formed document cut anywhere, and announced as long as what is left, changes nothing
+// unless the cut leaves the element whole and ends between the constructs after it.
+TEST_F (StateRestore, AWellFormedDocumentCutAnywhereChangesNothing)
+{
+    const std::string before = std::string (declarationText) + "<!-- preset --><?tool v=2?><!DOCTYPE Delay [<!ELEMENT Delay ANY><!-- x -->]>";
+    const auto document = before + holding ("<!-- c --><?pi x?><a b='1'>text &amp; <![CDATA[x]]></a>");
+    const std::string after[] = { "\n", "<?done?>", "<!-- end -->", " " };
+
+    std::vector<size_t> wholeAt{ document.size() };
+    auto text = document;
+
+    for (const auto& piece : after)
+    {
+        text += piece;
+        wholeAt.push_back (text.size());
+    }
+
+    Watchdog watchdog (std::chrono::seconds (30));
+    const auto held = stateBlockWithElement (elementFor (heldValues));
+
+    for (size_t length = 1; length <= text.size(); ++length)
+    {
+        SCOPED_TRACE (text.substr (0, length));
+        watchdog.step ("a cut after " + std::to_string (length) + " bytes");
+        restore (processor, held);
+        restore (processor, binaryXmlBlock (text.substr (0, length)));
+
+        const auto whole = std::find (wholeAt.begin(), wholeAt.end(), length) != wholeAt.end();
+        expectValues (valuesOf (processor), whole ? savedValues : heldValues);
+    }
 }
 
 struct SoundCase

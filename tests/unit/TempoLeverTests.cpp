@@ -226,8 +226,8 @@ TEST (TempoLever, CaptionsSitRightAboveTheLever)
     EXPECT_FLOAT_EQ (wrapper.msCaption.getFont().getHeight(), 11.25f);
 }
 
-// The lever is drawn turned about a pivot below it, and its holder clips whatever the turn
-// carries outside. Drawn here unclipped, on a canvas with a margin around the holder, exactly as
+// The lever is drawn turned about a point a third of the way down its box, and its holder clips
+// whatever the turn carries outside. Drawn here unclipped, on a canvas with a margin around the holder, exactly as
 // JUCE places it (position, then transform): no visible pixel may fall outside the holder.
 int leverPixelsOutsideItsHolder (const TempoCompassComponent& lever, juce::Drawable& picture)
 {

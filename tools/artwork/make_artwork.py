@@ -170,9 +170,9 @@ def maker_lettering():
 
 def tempo_lever():
     s = 48
-    # The editor turns the whole picture half a radian about a pivot below it, which carries the
-    # base's lower corners further down; the base stands high enough that, tilted either way,
-    # nothing of it reaches the holder's bottom edge.
+    # The editor turns the whole picture half a radian about the point where the stick meets the
+    # ball, which carries one of the base's lower corners further down; the base stands high
+    # enough that, tilted either way, nothing of it reaches the holder's bottom edge.
     defs = ('<radialGradient id="ball" cx="22" cy="7" r="8" gradientUnits="userSpaceOnUse">'
             '<stop offset="0" stop-color="#D8FFFF"/><stop offset="0.45" stop-color="%s"/>'
             '<stop offset="1" stop-color="#00A6B2"/></radialGradient>'
