@@ -42,6 +42,34 @@ void EditorLayoutTwin::setSize (juce::Point<int> size)
     editor->setSize (size.x, size.y);
 }
 
+bool EditorLayoutTwin::drawsAsInPicture (const juce::Image& picture, juce::Point<int> point, int radius) const
+{
+    const auto area = juce::Rectangle<int> (point.x - radius, point.y - radius, 2 * radius + 1, 2 * radius + 1);
+
+    if (! picture.isValid() || ! picture.getBounds().contains (area) || ! editor->getLocalBounds().contains (area))
+        return false;
+
+    const auto own = editor->createComponentSnapshot (area);
+    int alike = 0;
+
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto drawn = own.getPixelAt (x, y);
+            const auto shown = picture.getPixelAt (area.getX() + x, area.getY() + y);
+            const auto near = [] (juce::uint8 a, juce::uint8 b)
+            { return std::abs (static_cast<int> (a) - static_cast<int> (b)) <= 8; };
+
+            if (near (drawn.getRed(), shown.getRed()) && near (drawn.getGreen(), shown.getGreen()) && near (drawn.getBlue(), shown.getBlue()))
+                ++alike;
+        }
+    }
+
+    // Nearly every pixel: the edges of a picture scaled by the X server's visual may differ.
+    return alike * 10 >= area.getWidth() * area.getHeight() * 9;
+}
+
 juce::Rectangle<int> EditorLayoutTwin::inEditor (const juce::Component& component) const
 {
     return editor->getLocalArea (&component, component.getLocalBounds());

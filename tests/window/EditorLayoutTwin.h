@@ -30,6 +30,11 @@ public:
 
     void setSize (juce::Point<int> size);
 
+    /** Whether `picture` (a window's pixels, from its top left corner) shows what the twin draws
+        in the square of `radius` around `point`, to within a few steps of each channel: the
+        sign that the real editor has laid itself out and drawn there as the twin has. */
+    bool drawsAsInPicture (const juce::Image& picture, juce::Point<int> point, int radius = 6) const;
+
     /** The plug-in's name, which its window is titled with. */
     juce::String pluginName() const { return processor.getName(); }
 

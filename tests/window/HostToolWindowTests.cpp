@@ -85,6 +85,16 @@ protected:
         return true;
     }
 
+    juce::String embeddedSizesText() const
+    {
+        juce::StringArray sizes;
+
+        for (const auto& size : realInput::embeddedWindowSizes (window))
+            sizes.add (text (size));
+
+        return sizes.joinIntoString (", ");
+    }
+
     EditorLayoutTwin twin{ {}, sizeAt100 };
     std::unique_ptr<HostToolWindow> host;
     juce::String window;
@@ -118,7 +128,10 @@ TEST_F (HostToolWindowTest, TheSizeChangerAndAWindowResizeReachTheWindowAndThePl
     open();
 
     // The window and every X window embedded in it (JUCE's embedding window and the plug-in's
-    // own view) at one size.
+    // own view) at one size, and the editor drawn as laid out at that size (FEED's knob, which
+    // looks the same at every step, where the layout puts it): only then does a click land on
+    // the size changer the twin points at (the X server resizes the plug-in's window before the
+    // plug-in has laid its editor out anew).
     const auto expectSize = [this] (juce::Point<int> size)
     {
         const auto allAt = [this, size]
@@ -132,7 +145,12 @@ TEST_F (HostToolWindowTest, TheSizeChangerAndAWindowResizeReachTheWindowAndThePl
             return realInput::windowSize (window) == size && allSame;
         };
 
-        EXPECT_TRUE (waitFor (allAt)) << "expected " << text (size) << ", window is " << text (realInput::windowSize (window));
+        EXPECT_TRUE (waitFor (allAt)) << "expected " << text (size) << ", window is " << text (realInput::windowSize (window))
+                                      << ", windows inside it are " << embeddedSizesText();
+        twin.setSize (size);
+        EXPECT_TRUE (waitFor ([this]
+                              { return twin.drawsAsInPicture (realInput::capture (window), twin.smallKnob ("FEED")); }))
+            << "FEED is not drawn where the editor laid out at " << text (size) << " has it";
     };
 
     expectSize (sizeAt100);
@@ -143,7 +161,6 @@ TEST_F (HostToolWindowTest, TheSizeChangerAndAWindowResizeReachTheWindowAndThePl
     ASSERT_TRUE (realInput::xdotool ({ "windowsize", window, "1200", "600" }));
     expectSize ({ 1200, 600 });
 
-    twin.setSize ({ 1200, 600 });
     click (twin.sizeChanger());
     expectSize (sizeAt80);
 
