@@ -1,18 +1,16 @@
 #include "support/BrowserLaunchRecorder.h"
 #include "support/PrivateFolder.h"
+#include "support/SpawnedProcess.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 // CTest starts many test processes at the same moment, and each that records browser launches
 // must see its own launches and no other's: a shared record mixes them up, and the first process
@@ -38,33 +36,16 @@ std::string thisTestsFullName()
     at the gate's read end first. */
 pid_t startCopy (const std::string& page, const juce::File& proofs, int gate)
 {
-    std::vector<std::string> arguments{ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString(),
-                                        "--gtest_filter=" + thisTestsFullName() };
-    std::vector<std::string> variables{ std::string (pageVariable) + "=" + page,
-                                        std::string (proofVariable) + "=" + proofs.getFullPathName().toStdString() };
-
-    for (auto** variable = environ; *variable != nullptr; ++variable)
-        variables.emplace_back (*variable);
-
-    std::vector<char*> argv, envp;
-
-    for (auto& argument : arguments)
-        argv.push_back (argument.data());
-
-    for (auto& variable : variables)
-        envp.push_back (variable.data());
-
-    argv.push_back (nullptr);
-    envp.push_back (nullptr);
-
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init (&files);
     posix_spawn_file_actions_adddup2 (&files, gate, gateDescriptor);
 
-    pid_t child = -1;
-    const auto started = posix_spawn (&child, argv[0], &files, nullptr, argv.data(), envp.data()) == 0;
+    const auto child = echovane::testing::spawnProcess ({ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString(),
+                                                          "--gtest_filter=" + thisTestsFullName() },
+                                                        { { pageVariable, page }, { proofVariable, proofs.getFullPathName().toStdString() } },
+                                                        &files);
     posix_spawn_file_actions_destroy (&files);
-    return started ? child : -1;
+    return child;
 }
 
 /** The file by which the copy that opened `page` says it saw that launch and no other. */

@@ -2,6 +2,7 @@
 
 #include "support/JuceAssertions.h"
 #include "support/MessagePump.h"
+#include "support/SpawnedProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace echovane::testing
 {
 namespace
@@ -25,44 +24,18 @@ constexpr const char* secondsToStayOpen = "300";
 
 HostToolWindow::HostToolWindow (const std::map<juce::String, juce::String>& environment)
 {
-    std::vector<std::string> arguments{ ECHOVANE_HOST_PATH, "open", ECHOVANE_BUNDLE_DIR, "--seconds", secondsToStayOpen };
+    std::map<std::string, std::string> variables;
 
-    auto variables = environment;
-
-    for (auto** variable = environ; *variable != nullptr; ++variable)
-    {
-        const juce::String entry (*variable);
-        variables.emplace (entry.upToFirstOccurrenceOf ("=", false, false), entry.fromFirstOccurrenceOf ("=", false, false));
-    }
-
-    std::vector<std::string> environmentText;
-
-    for (const auto& [name, value] : variables)
-        environmentText.push_back ((name + "=" + value).toStdString());
-
-    std::vector<char*> argv;
-    std::vector<char*> envp;
-
-    for (auto& argument : arguments)
-        argv.push_back (argument.data());
-
-    for (auto& variable : environmentText)
-        envp.push_back (variable.data());
-
-    argv.push_back (nullptr);
-    envp.push_back (nullptr);
+    for (const auto& [name, value] : environment)
+        variables[name.toStdString()] = value.toStdString();
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init (&files);
-    const auto logPath = logFile.getFile().getFullPathName().toStdString();
+    const auto logPath = logFile().getFullPathName().toStdString();
     posix_spawn_file_actions_addopen (&files, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2 (&files, STDOUT_FILENO, STDERR_FILENO);
 
-    pid_t child = -1;
-
-    if (posix_spawn (&child, argv[0], &files, nullptr, argv.data(), envp.data()) == 0)
-        pid = child;
-
+    pid = spawnProcess ({ ECHOVANE_HOST_PATH, "open", ECHOVANE_BUNDLE_DIR, "--seconds", secondsToStayOpen }, variables, &files);
     posix_spawn_file_actions_destroy (&files);
 }
 
@@ -98,7 +71,7 @@ bool HostToolWindow::close()
 
 juce::String HostToolWindow::log() const
 {
-    return withoutToleratedReports (logFile.getFile().loadFileAsString(), "echovane-host open");
+    return withoutToleratedReports (logFile().loadFileAsString(), "echovane-host open");
 }
 
 juce::String HostToolWindow::lineStartingWith (const juce::String& start) const

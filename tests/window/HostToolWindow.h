@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PrivateFolder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -37,7 +39,9 @@ public:
     std::optional<double> closingValueOf (const juce::String& parameterName) const;
 
 private:
+    juce::File logFile() const { return logFolder.getFile().getChildFile ("host.log"); }
+
     int pid = -1;
-    juce::TemporaryFile logFile;
+    const PrivateFolder logFolder{ "echovane-host-log" };
 };
 } // namespace echovane::testing
