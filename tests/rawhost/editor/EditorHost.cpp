@@ -43,6 +43,9 @@ void PluginView::open (HostWindow& window)
 
 void PluginView::close()
 {
+    if (view == nullptr)
+        return;
+
     view->removed();
     view->setFrame (nullptr);
     release();
@@ -91,7 +94,7 @@ bool waitForEditorPicture (const std::vector<HostRunLoop*>& loops, const HostWin
         answerBoundMs);
 }
 
-void expectEditorAnswers (const std::vector<HostRunLoop*>& loops, const HostWindow& window, PluginInstance& plugin, ChildReport& report, const std::string& which)
+void expectEditorRedraws (const std::vector<HostRunLoop*>& loops, const HostWindow& window, ChildReport& report, const std::string& which)
 {
     report.step (which + ": a window passes over the editor");
     window.passAWindowOver (coverColour);
@@ -104,6 +107,11 @@ void expectEditorAnswers (const std::vector<HostRunLoop*>& loops, const HostWind
                                      return picture.count (coverColour) == 0 && picture.colourCount() >= fewestEditorColours; },
             answerBoundMs))
         report.problem (which + ": a window passed over the editor left its picture behind: no X events reach the editor, or it no longer draws");
+}
+
+void expectEditorAnswers (const std::vector<HostRunLoop*>& loops, const HostWindow& window, PluginInstance& plugin, ChildReport& report, const std::string& which)
+{
+    expectEditorRedraws (loops, window, report, which);
 
     report.step (which + ": the host automates Feedback");
     const auto before = window.capture();

@@ -32,7 +32,8 @@ public:
         the view refuses. */
     void open (HostWindow& window);
 
-    /** removed, setFrame (nullptr), release: the order the SDK asks for. */
+    /** removed, setFrame (nullptr), release: the order the SDK asks for; nothing once the view
+        has been let go. */
     void close();
 
     /** The last reference goes; nothing else is called. */
@@ -53,10 +54,14 @@ private:
     when it has not within the bound. */
 bool waitForEditorPicture (const std::vector<HostRunLoop*>& loops, const HostWindow& window);
 
+/** Whether the editor in `window` still draws, reported under `which` when not: where a window
+    passed over it, it draws its picture back, so X events reach it and it paints. */
+void expectEditorRedraws (const std::vector<HostRunLoop*>& loops, const HostWindow& window, ChildReport& report, const std::string& which);
+
 /** Whether the editor in `window` still answers its host, each failure reported under `which`:
-    where a window passed over it, it draws its picture back (X events reach it and it paints),
-    and the host's automation of "Feedback" (from the test's thread, the host's GUI thread) shows
-    in its picture (the control follows, and the repaint runs on the plug-in's timers). */
+    it draws (expectEditorRedraws), and the host's automation of "Feedback" (from the test's
+    thread, the host's GUI thread) shows in its picture: the control follows, and the repaint runs
+    on the plug-in's timers. The editor must show its FEED knob in the window. */
 void expectEditorAnswers (const std::vector<HostRunLoop*>& loops, const HostWindow& window, PluginInstance& plugin, ChildReport& report, const std::string& which);
 
 /** Reports every call into a retired loop, and every X error on the plug-in's connection or the

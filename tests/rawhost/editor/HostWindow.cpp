@@ -176,9 +176,20 @@ std::pair<int, int> HostWindow::size() const
 WindowPixels HostWindow::capture() const
 {
     WindowPixels picture;
-    const auto [width, height] = size();
-    const auto [x, y] = onScreen (display.get(), window);
-    auto* image = XGetImage (display.get(), DefaultRootWindow (display.get()), x, y, static_cast<unsigned> (width), static_cast<unsigned> (height), AllPlanes, ZPixmap);
+    auto* d = display.get();
+    const auto [windowWidth, windowHeight] = size();
+    const auto [x, y] = onScreen (d, window);
+
+    // Only what lies on the screen can be read.
+    const auto left = std::max (x, 0);
+    const auto top = std::max (y, 0);
+    const auto width = std::min (x + windowWidth, DisplayWidth (d, DefaultScreen (d))) - left;
+    const auto height = std::min (y + windowHeight, DisplayHeight (d, DefaultScreen (d))) - top;
+
+    if (width <= 0 || height <= 0)
+        return picture;
+
+    auto* image = XGetImage (d, DefaultRootWindow (d), left, top, static_cast<unsigned> (width), static_cast<unsigned> (height), AllPlanes, ZPixmap);
 
     if (image == nullptr)
         return picture;
@@ -221,6 +232,21 @@ void HostWindow::passAWindowOver (std::uint32_t colour) const
                          + std::to_string (covered.pixels.size()) + " pixels showed it");
 }
 
+bool HostWindow::waitForSize (int width, int height) const
+{
+    const auto giveUpAt = nowMs() + 20000.0;
+
+    while (size() != std::pair{ width, height })
+    {
+        if (nowMs() >= giveUpAt)
+            return false;
+
+        waitForEvent (display.get(), window, ConfigureNotify, 50);
+    }
+
+    return true;
+}
+
 tresult PLUGIN_API HostWindow::resizeView (IPlugView* resizedView, ViewRect* newSize)
 {
     if (resizedView == nullptr || resizedView != view || newSize == nullptr)
@@ -231,8 +257,14 @@ tresult PLUGIN_API HostWindow::resizeView (IPlugView* resizedView, ViewRect* new
 
     if (window != 0)
     {
-        XResizeWindow (display.get(), window, static_cast<unsigned> (std::max (1, newSize->getWidth())), static_cast<unsigned> (std::max (1, newSize->getHeight())));
-        display.sync();
+        // The window manager resizes a framed window in its own time; the host goes on once it
+        // has, so that what it reads off the screen afterwards is the window at its new size.
+        const auto width = std::max (1, newSize->getWidth());
+        const auto height = std::max (1, newSize->getHeight());
+        XResizeWindow (display.get(), window, static_cast<unsigned> (width), static_cast<unsigned> (height));
+
+        if (! waitForSize (width, height))
+            ++resizesNotDone;
     }
 
     return view->onSize (newSize);

@@ -88,7 +88,7 @@ public:
 
     /** What the screen shows where the window lies, the view's window inside it included: read
         off the screen, as a person sees it (a window's own contents under another are not
-        defined). */
+        defined), and only as far as the window lies on the screen. */
     WindowPixels capture() const;
 
     /** Lays a plain window of `colour` over this one and takes it away again: where the view's
@@ -102,11 +102,16 @@ public:
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
-    /** How many times the view asked for a new size, and the last size asked. */
+    /** How many times the view asked for a new size, the last size asked, and how many of
+        those sizes the window never reached. */
     int resizeRequests = 0;
     Steinberg::ViewRect lastRequested{};
+    int resizesNotDone = 0;
 
 private:
+    /** Waits until the window stands at this size; false when it does not within the bound. */
+    bool waitForSize (int width, int height) const;
+
     const HostDisplay& display;
     Steinberg::Linux::IRunLoop* runLoop;
     Steinberg::IPlugView* view = nullptr;

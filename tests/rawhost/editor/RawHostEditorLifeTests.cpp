@@ -9,6 +9,8 @@
 
 #include <malloc.h>
 #include <optional>
+#include <ostream>
+#include <string>
 
 namespace
 {
@@ -158,13 +160,7 @@ TEST (RawHostEditor, APluginReleasedUnderItsOpenEditorLeavesTheEditorWorking)
             plugin.reset();
 
             // The editor's own timers and paints run on; each must find what it reads.
-            report.step ("a window passes over the orphaned editor");
-            window.passAWindowOver (0x00ff00);
-
-            if (! HostRunLoop::runUntil ({ &loop }, [&window]
-                                         { return window.capture().count (0x00ff00) == 0; },
-                                         echovane::rawhost::answerBoundMs))
-                report.problem ("the orphaned editor did not draw its picture again");
+            echovane::rawhost::expectEditorRedraws ({ &loop }, window, report, "the orphaned editor");
 
             report.step ("the host resizes the orphaned editor");
             Steinberg::ViewRect smaller{ 0, 0, 800, 384 };
@@ -219,4 +215,174 @@ TEST (RawHostEditor, TheHostsWindowDestroyedBeforeRemovedDrawsNoXError)
 
     echovane::rawhost::expectCleanOutcome (outcome, "host window destroyed first");
 }
+} // namespace
+
+namespace
+{
+/** One instance with its host window on the host's run loop, for the orders below. */
+struct OneEditorHost
+{
+    const HostDisplay& display;
+    const Vst3Module& module;
+    PluginInstance& plugin;
+    HostWindow& window;
+    HostRunLoop& loop;
+    ChildReport& report;
+};
+
+/** An order of view calls some host plays, which the plug-in has always survived, and must. */
+struct ViewCallOrder
+{
+    const char* name;
+    void (*play) (OneEditorHost&);
+};
+
+void removedBeforeAttached (OneEditorHost& host)
+{
+    PluginView view (host.plugin.controller());
+    host.window.setView (&*view);
+    view->setFrame (&host.window);
+    view->removed();
+
+    if (openAndWait (view, host.window, { &host.loop }, host.report, "the editor"))
+        echovane::rawhost::expectEditorAnswers ({ &host.loop }, host.window, host.plugin, host.report, "the editor");
+
+    view.close();
+}
+
+void removedTwice (OneEditorHost& host)
+{
+    PluginView view (host.plugin.controller());
+
+    if (openAndWait (view, host.window, { &host.loop }, host.report, "the editor"))
+        view->removed();
+
+    view.close();
+}
+
+void attachedTwice (OneEditorHost& host)
+{
+    PluginView view (host.plugin.controller());
+
+    if (openAndWait (view, host.window, { &host.loop }, host.report, "the editor"))
+    {
+        if (view->attached (host.window.parentForView(), Steinberg::kPlatformTypeX11EmbedWindowID) != Steinberg::kResultTrue)
+            host.report.problem ("the second attached was refused");
+
+        echovane::rawhost::expectEditorAnswers ({ &host.loop }, host.window, host.plugin, host.report, "the editor attached twice");
+    }
+
+    view.close();
+}
+
+void secondViewWhileOneIsOpen (OneEditorHost& host)
+{
+    PluginView view (host.plugin.controller());
+
+    if (openAndWait (view, host.window, { &host.loop }, host.report, "the editor"))
+    {
+        host.report.step ("a second createView");
+
+        if (auto* second = host.plugin.controller().createView (Steinberg::Vst::ViewType::kEditor))
+        {
+            host.report.problem ("a second view was made while the first is open");
+            second->release();
+        }
+
+        echovane::rawhost::expectEditorAnswers ({ &host.loop }, host.window, host.plugin, host.report, "the first editor");
+    }
+
+    view.close();
+}
+
+void frameWithoutRunLoop (OneEditorHost& host)
+{
+    // The plug-in serves itself then, on a thread of its own.
+    HostWindow bareWindow (host.display, nullptr, 0, editorHeight + 100, editorWidth, editorHeight);
+    PluginView view (host.plugin.controller());
+    openAndWait (view, bareWindow, {}, host.report, "the editor without a run loop");
+    view.close();
+}
+
+void manyOpeningsBesideAnotherEditor (OneEditorHost& host)
+{
+    // A second instance's editor stays open on the same loop throughout.
+    PluginInstance other (host.module);
+    HostWindow otherWindow (host.display, &host.loop, 0, editorHeight + 100, editorWidth, editorHeight);
+    PluginView otherView (other.controller());
+
+    if (! openAndWait (otherView, otherWindow, { &host.loop }, host.report, "the other editor"))
+        return;
+
+    const auto descriptors = host.loop.descriptorCount();
+
+    for (int opening = 0; opening < 50 && ! host.report.anyProblem(); ++opening)
+    {
+        PluginView view (host.plugin.controller());
+
+        if (! openAndWait (view, host.window, { &host.loop }, host.report, "opening " + std::to_string (opening)))
+            break;
+
+        view.close();
+
+        if (host.loop.descriptorCount() != descriptors || host.loop.timerCount() != 0)
+            host.report.problem ("after opening " + std::to_string (opening) + " the run loop holds " + std::to_string (host.loop.descriptorCount())
+                                 + " descriptors and " + std::to_string (host.loop.timerCount()) + " timers, not " + std::to_string (descriptors) + " and none");
+    }
+
+    echovane::rawhost::expectEditorAnswers ({ &host.loop }, otherWindow, other, host.report, "the other editor");
+    otherView.close();
+}
+
+const ViewCallOrder viewCallOrders[] = {
+    { "RemovedBeforeAttached", removedBeforeAttached },
+    { "RemovedTwice", removedTwice },
+    { "AttachedTwice", attachedTwice },
+    { "SecondViewWhileOneIsOpen", secondViewWhileOneIsOpen },
+    { "FrameWithoutRunLoop", frameWithoutRunLoop },
+    { "FiftyOpeningsBesideAnotherEditor", manyOpeningsBesideAnotherEditor },
+};
+
+[[maybe_unused]] void PrintTo (const ViewCallOrder& order, std::ostream* stream)
+{
+    *stream << order.name;
+}
+
+class RawHostEditorCallOrder : public ::testing::TestWithParam<ViewCallOrder>
+{
+};
+
+// Whatever the order, nothing is left on the host's run loop once every view is closed, and
+// nothing calls into it or draws an X error.
+TEST_P (RawHostEditorCallOrder, LeavesNothingBehind)
+{
+    const auto order = GetParam();
+
+    const auto outcome = echovane::rawhost::runIsolated ([&order] (ChildReport& report)
+                                                         {
+        const HostDisplay display;
+        HostApplication application ("Raw host with odd orders");
+        HostRunLoop loop ("the run loop");
+
+        {
+            const Vst3Module module (echovane::rawhost::builtBinary());
+            PluginInstance plugin (module, &application);
+            HostWindow window (display, &loop, 0, 0, editorWidth, editorHeight);
+            OneEditorHost host { display, module, plugin, window, loop, report };
+            order.play (host);
+
+            if (loop.descriptorCount() != 0 || loop.timerCount() != 0)
+                report.problem ("with every view closed the plug-in still has " + std::to_string (loop.descriptorCount()) + " descriptors and "
+                                + std::to_string (loop.timerCount()) + " timers on the run loop");
+        }
+
+        echovane::rawhost::reportHostFaults ({ &loop }, report); },
+                                                         120);
+
+    echovane::rawhost::expectCleanOutcome (outcome, order.name);
+}
+
+INSTANTIATE_TEST_SUITE_P (Orders, RawHostEditorCallOrder, ::testing::ValuesIn (viewCallOrders),
+                          [] (const ::testing::TestParamInfo<ViewCallOrder>& param)
+                          { return std::string (param.param.name); });
 } // namespace
