@@ -262,17 +262,35 @@ void removedTwice (OneEditorHost& host)
 
 void attachedTwice (OneEditorHost& host)
 {
-    PluginView view (host.plugin.controller());
+    // Beside another instance's editor on a loop of its own, which stays open: a view that joined
+    // its loop twice and left it once would have the plug-in serve that loop after the host freed it.
+    HostRunLoop otherLoop ("the other editor's run loop");
+    PluginInstance other (host.module);
+    HostWindow otherWindow (host.display, &otherLoop, 0, editorHeight + 100, editorWidth, editorHeight);
+    PluginView otherView (other.controller());
+    const std::vector<HostRunLoop*> loops{ &host.loop, &otherLoop };
 
-    if (openAndWait (view, host.window, { &host.loop }, host.report, "the editor"))
+    if (! openAndWait (otherView, otherWindow, loops, host.report, "the other editor"))
+        return;
+
     {
-        if (view->attached (host.window.parentForView(), Steinberg::kPlatformTypeX11EmbedWindowID) != Steinberg::kResultTrue)
-            host.report.problem ("the second attached was refused");
+        PluginView view (host.plugin.controller());
 
-        echovane::rawhost::expectEditorAnswers ({ &host.loop }, host.window, host.plugin, host.report, "the editor attached twice");
+        if (openAndWait (view, host.window, loops, host.report, "the editor"))
+        {
+            if (view->attached (host.window.parentForView(), Steinberg::kPlatformTypeX11EmbedWindowID) != Steinberg::kResultTrue)
+                host.report.problem ("the second attached was refused");
+
+            echovane::rawhost::expectEditorAnswers (loops, host.window, host.plugin, host.report, "the editor attached twice");
+        }
+
+        view.close();
     }
 
-    view.close();
+    host.report.step ("the host frees the closed editor's run loop");
+    host.loop.retire();
+    echovane::rawhost::expectEditorAnswers ({ &otherLoop }, otherWindow, other, host.report, "the other editor");
+    otherView.close();
 }
 
 void secondViewWhileOneIsOpen (OneEditorHost& host)
