@@ -83,7 +83,7 @@ OvelanAudioProcessorEditor::OvelanAudioProcessorEditor (OvelanAudioProcessor& p)
 
     // The host may resize freely up to the largest size; nothing holds the 1000:480 proportion.
     setResizable (true, false);
-    setResizeLimits (0, 0, EditorLimits::largestSide, EditorLimits::largestSide);
+    getConstrainer()->setMaximumSize (EditorLimits::largestSide, EditorLimits::largestSide);
     editorBaseWidth = baseWidth;
 
     // The notice first: it starts the update check, and the About text copies its version.
@@ -162,9 +162,9 @@ void OvelanAudioProcessorEditor::setScaleFactor (float newScale)
 
     juce::AudioProcessorEditor::setScaleFactor (*scale);
 
-    // The limits are in the editor's own units: scaled, it stays within the largest size on screen.
+    // The limit is in the editor's own units: scaled, it stays within the largest size on screen.
     const auto largest = EditorLimits::largestSideAt (*scale);
-    setResizeLimits (0, 0, largest, largest);
+    getConstrainer()->setMaximumSize (largest, largest);
 }
 
 void OvelanAudioProcessorEditor::resized()

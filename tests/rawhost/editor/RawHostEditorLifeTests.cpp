@@ -235,6 +235,9 @@ struct ViewCallOrder
 {
     const char* name;
     void (*play) (OneEditorHost&);
+    /** JUCE's own assertions reject this host (a Debug build compiles them in): it survives it,
+        which only a build without them can show. */
+    bool juceAssertsOnTheHost = false;
 };
 
 void removedBeforeAttached (OneEditorHost& host)
@@ -357,7 +360,9 @@ const ViewCallOrder viewCallOrders[] = {
     { "RemovedTwice", removedTwice },
     { "AttachedTwice", attachedTwice },
     { "SecondViewWhileOneIsOpen", secondViewWhileOneIsOpen },
-    { "FrameWithoutRunLoop", frameWithoutRunLoop },
+    // Without the host's loop JUCE serves its messages on a thread of its own, and asserts that the
+    // host's calls come from that thread (and first, that the frame hands a run loop).
+    { "FrameWithoutRunLoop", frameWithoutRunLoop, true },
     { "FiftyOpeningsBesideAnotherEditor", manyOpeningsBesideAnotherEditor },
 };
 
@@ -375,6 +380,11 @@ class RawHostEditorCallOrder : public ::testing::TestWithParam<ViewCallOrder>
 TEST_P (RawHostEditorCallOrder, LeavesNothingBehind)
 {
     const auto order = GetParam();
+
+#ifndef NDEBUG
+    if (order.juceAssertsOnTheHost)
+        GTEST_SKIP() << "JUCE's assertions reject this host; the builds without them show that it survives it";
+#endif
 
     const auto outcome = echovane::rawhost::runIsolated ([&order] (ChildReport& report)
                                                          {
