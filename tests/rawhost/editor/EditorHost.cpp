@@ -31,7 +31,6 @@ PluginView::~PluginView()
 
 void PluginView::open (HostWindow& window)
 {
-    frame = &window;
     window.setView (view);
 
     if (view->setFrame (&window) != kResultTrue)
@@ -55,9 +54,6 @@ void PluginView::release()
 {
     if (view == nullptr)
         return;
-
-    if (frame != nullptr)
-        frame->setView (nullptr);
 
     view->release();
     view = nullptr;

@@ -36,7 +36,7 @@ public:
         has been let go. */
     void close();
 
-    /** The last reference goes; nothing else is called. */
+    /** The last reference goes; nothing else is called (the host may have freed the frame). */
     void release();
 
     /** The view's answer to getSize. */
@@ -47,7 +47,6 @@ public:
 
 private:
     Steinberg::IPlugView* view = nullptr;
-    HostWindow* frame = nullptr;
 };
 
 /** Serves `loops` until the editor's picture stands in `window` (it has drawn into it); false

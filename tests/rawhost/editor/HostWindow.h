@@ -75,7 +75,7 @@ public:
     void* parentForView() const;
     unsigned long windowId() const { return window; }
 
-    /** The view this frame serves; resizeView answers only it. */
+    /** The view this frame serves, from its opening on; resizeView answers only it. */
     void setView (Steinberg::IPlugView* viewToServe) { view = viewToServe; }
 
     /** The host destroys its window (before or without telling the view), and waits until the
