@@ -363,3 +363,41 @@ TEST_P (RawHostEditorExtremeScale, IsHeldWithinTheLimits)
 
 INSTANTIATE_TEST_SUITE_P (Factors, RawHostEditorExtremeScale, ::testing::ValuesIn (extremeFactors), factorName);
 } // namespace
+
+namespace
+{
+// At a scale factor the largest size stays what it is on screen: a scaled editor is answered and
+// sized no larger than an unscaled one.
+TEST (RawHostEditorScaledSize, StaysWithinTheLargestSizeOnScreen)
+{
+    const auto outcome = echovane::rawhost::runIsolated ([] (ChildReport& report)
+                                                         { withOpenEditor (report, [&] (PluginInstance&, PluginView& view, HostWindow& window, HostRunLoop& loop)
+                                                                           {
+                report.step ("setContentScaleFactor 3");
+
+                if (setScale (view, 3.0f) != Steinberg::kResultTrue)
+                    report.problem ("3 was refused");
+
+                // Whole editor units of a third of the largest size.
+                const auto largestScaled = largest / 3 * 3;
+
+                report.step ("checkSizeConstraint");
+                ViewRect proposed { 0, 0, 100000, 100000 };
+                view->checkSizeConstraint (&proposed);
+
+                if (proposed.getWidth() != largestScaled || proposed.getHeight() != largestScaled)
+                    report.problem ("a proposal of 100000 x 100000 was answered with " + describe (proposed));
+
+                report.step ("onSize");
+                ViewRect huge { 0, 0, 30000, 30000 };
+                view->onSize (&huge);
+
+                if (view.size().getWidth() > largest || view.size().getHeight() > largest)
+                    report.problem ("set to 30000 x 30000 the view stands at " + describe (view.size()));
+
+                echovane::rawhost::expectEditorRedraws ({ &loop }, window, report, "the scaled editor at its largest"); }); },
+                                                         120);
+
+    echovane::rawhost::expectCleanOutcome (outcome, "scaled editor's largest size");
+}
+} // namespace
