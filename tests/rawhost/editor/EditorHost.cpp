@@ -84,10 +84,12 @@ IPlugViewContentScaleSupport& PluginView::scaleSupport() const
 
 bool waitForEditorPicture (const std::vector<HostRunLoop*>& loops, const HostWindow& window)
 {
-    return HostRunLoop::runUntil (
-        loops, [&window]
-        { return window.capture().colourCount() >= fewestEditorColours; },
-        answerBoundMs);
+    const auto drawn = [&window]
+    {
+        return window.capture().colourCount() >= fewestEditorColours;
+    };
+
+    return HostRunLoop::runUntil (loops, drawn, answerBoundMs);
 }
 
 void expectEditorRedraws (const std::vector<HostRunLoop*>& loops, const HostWindow& window, ChildReport& report, const std::string& which)
@@ -96,12 +98,13 @@ void expectEditorRedraws (const std::vector<HostRunLoop*>& loops, const HostWind
     window.passAWindowOver (coverColour);
 
     // The view's window keeps what lay over it until the editor draws its own picture again.
-    if (! HostRunLoop::runUntil (
-            loops, [&window]
-            {
-                                     const auto picture = window.capture();
-                                     return picture.count (coverColour) == 0 && picture.colourCount() >= fewestEditorColours; },
-            answerBoundMs))
+    const auto drawnAgain = [&window]
+    {
+        const auto picture = window.capture();
+        return picture.count (coverColour) == 0 && picture.colourCount() >= fewestEditorColours;
+    };
+
+    if (! HostRunLoop::runUntil (loops, drawnAgain, answerBoundMs))
         report.problem (which + ": a window passed over the editor left its picture behind: no X events reach the editor, or it no longer draws");
 }
 
@@ -114,10 +117,12 @@ void expectEditorAnswers (const std::vector<HostRunLoop*>& loops, const HostWind
     const auto feedback = plugin.parameterId ("Feedback");
     plugin.setParameter (feedback, plugin.controller().getParamNormalized (feedback) < 0.5 ? 0.9 : 0.1);
 
-    if (! HostRunLoop::runUntil (
-            loops, [&window, &before]
-            { return window.capture() != before; },
-            answerBoundMs))
+    const auto changed = [&window, &before]
+    {
+        return window.capture() != before;
+    };
+
+    if (! HostRunLoop::runUntil (loops, changed, answerBoundMs))
         report.problem (which + ": the host's automation of Feedback never showed in the editor: its timers no longer run");
 }
 

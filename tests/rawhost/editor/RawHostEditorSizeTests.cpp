@@ -36,37 +36,50 @@ std::string describe (const ViewRect& rect)
     return std::to_string (rect.getWidth()) + " x " + std::to_string (rect.getHeight());
 }
 
-/** A host with the plug-in's editor open in its window at the editor's own size, as each case
-    starts: `check` runs with it, and everything is closed and checked for the host's faults
-    afterwards. */
-void withOpenEditor (ChildReport& report, const std::function<void (PluginInstance&, PluginView&, HostWindow&, HostRunLoop&)>& check)
+/** The host with the plug-in's editor open in its window, as each case finds them. */
+struct OpenEditor
 {
-    const HostDisplay display;
-    HostApplication application ("Raw host sizing the editor");
-    HostRunLoop loop ("the run loop");
+    PluginInstance& plugin;
+    PluginView& view;
+    HostWindow& window;
+    HostRunLoop& loop;
+    ChildReport& report;
+};
 
-    {
-        const Vst3Module module (echovane::rawhost::builtBinary());
-        PluginInstance plugin (module, &application);
-        HostWindow window (display, &loop, 0, 0, editorWidth, editorHeight);
-        PluginView view (plugin.controller());
+/** Runs `check` in a process of its own, with the plug-in's editor open in the host's window at
+    the editor's own size; then closes everything and reports the host's faults. */
+echovane::rawhost::IsolatedOutcome withOpenEditor (const std::function<void (OpenEditor&)>& check, unsigned watchdogSeconds = 60)
+{
+    return echovane::rawhost::runIsolated ([&check] (ChildReport& report)
+                                           {
+        const HostDisplay display;
+        HostApplication application ("Raw host sizing the editor");
+        HostRunLoop loop ("the run loop");
 
-        report.step ("opening the editor");
-        view.open (window);
-
-        if (! echovane::rawhost::waitForEditorPicture ({ &loop }, window))
         {
-            report.problem ("the editor never drew its picture");
-            return;
+            const Vst3Module module (echovane::rawhost::builtBinary());
+            PluginInstance plugin (module, &application);
+            HostWindow window (display, &loop, 0, 0, editorWidth, editorHeight);
+            PluginView view (plugin.controller());
+
+            report.step ("opening the editor");
+            view.open (window);
+
+            if (! echovane::rawhost::waitForEditorPicture ({ &loop }, window))
+            {
+                report.problem ("the editor never drew its picture");
+                return;
+            }
+
+            OpenEditor editor { plugin, view, window, loop, report };
+            check (editor);
+
+            report.step ("closing the editor");
+            view.close();
         }
 
-        check (plugin, view, window, loop);
-
-        report.step ("closing the editor");
-        view.close();
-    }
-
-    echovane::rawhost::reportHostFaults ({ &loop }, report);
+        echovane::rawhost::reportHostFaults ({ &loop }, report); },
+                                           watchdogSeconds);
 }
 
 //==============================================================================
@@ -109,9 +122,10 @@ TEST_P (RawHostEditorSizeProposal, IsAnsweredWithinTheLargestSize)
 {
     const auto proposal = GetParam();
 
-    const auto outcome = echovane::rawhost::runIsolated ([&proposal] (ChildReport& report)
-                                                         { withOpenEditor (report, [&] (PluginInstance&, PluginView& view, HostWindow&, HostRunLoop&)
-                                                                           {
+    const auto outcome = withOpenEditor ([&proposal] (OpenEditor& editor)
+                                         {
+                [[maybe_unused]] auto& [plugin, view, window, loop, report] = editor;
+
                 report.step ("checkSizeConstraint");
                 ViewRect rect { 0, 0, proposal.width, proposal.height };
 
@@ -119,7 +133,7 @@ TEST_P (RawHostEditorSizeProposal, IsAnsweredWithinTheLargestSize)
                     report.problem ("checkSizeConstraint was refused");
 
                 if (rect.left != 0 || rect.top != 0 || rect.getWidth() != proposal.answeredWidth || rect.getHeight() != proposal.answeredHeight)
-                    report.problem ("answered " + describe (rect) + " at " + std::to_string (rect.left) + ", " + std::to_string (rect.top)); }); });
+                    report.problem ("answered " + describe (rect) + " at " + std::to_string (rect.left) + ", " + std::to_string (rect.top)); });
 
     echovane::rawhost::expectCleanOutcome (outcome, proposal.name);
 }
@@ -158,9 +172,10 @@ TEST_P (RawHostEditorSetSize, IsDrawnWithinTheLargestSizeAndComesBack)
 {
     const auto size = GetParam();
 
-    const auto outcome = echovane::rawhost::runIsolated ([&size] (ChildReport& report)
-                                                         { withOpenEditor (report, [&] (PluginInstance& plugin, PluginView& view, HostWindow& window, HostRunLoop& loop)
-                                                                           {
+    const auto outcome = withOpenEditor ([&size] (OpenEditor& editor)
+                                         {
+                [[maybe_unused]] auto& [plugin, view, window, loop, report] = editor;
+
                 report.step ("onSize " + std::to_string (size.width) + " x " + std::to_string (size.height));
                 ViewRect huge { 0, 0, size.width, size.height };
 
@@ -183,8 +198,8 @@ TEST_P (RawHostEditorSetSize, IsDrawnWithinTheLargestSizeAndComesBack)
                 if (view.size().getWidth() != editorWidth || view.size().getHeight() != editorHeight)
                     report.problem ("back at 1000 x 480 the editor stands at " + describe (view.size()));
 
-                echovane::rawhost::expectEditorAnswers ({ &loop }, window, plugin, report, "the editor back at its size"); }); },
-                                                         120);
+                echovane::rawhost::expectEditorAnswers ({ &loop }, window, plugin, report, "the editor back at its size"); },
+                                         120);
 
     echovane::rawhost::expectCleanOutcome (outcome, size.name);
 }
@@ -247,9 +262,10 @@ TEST_P (RawHostEditorDesktopScale, ScalesTheEditorExactly)
 {
     const auto scale = GetParam();
 
-    const auto outcome = echovane::rawhost::runIsolated ([&scale] (ChildReport& report)
-                                                         { withOpenEditor (report, [&] (PluginInstance& plugin, PluginView& view, HostWindow& window, HostRunLoop& loop)
-                                                                           {
+    const auto outcome = withOpenEditor ([&scale] (OpenEditor& editor)
+                                         {
+                [[maybe_unused]] auto& [plugin, view, window, loop, report] = editor;
+
                 report.step ("setContentScaleFactor");
 
                 if (setScale (view, scale.factor) != Steinberg::kResultTrue)
@@ -267,7 +283,7 @@ TEST_P (RawHostEditorDesktopScale, ScalesTheEditorExactly)
                     report.problem ("the reopened editor never drew its picture");
 
                 expectScaledSize (reopened, window, scale.factor, report, "reopened");
-                reopened.close(); }); });
+                reopened.close(); });
 
     echovane::rawhost::expectCleanOutcome (outcome, scale.name);
 }
@@ -292,9 +308,10 @@ TEST_P (RawHostEditorMeaninglessScale, IsRefusedAndChangesNothing)
 {
     const auto scale = GetParam();
 
-    const auto outcome = echovane::rawhost::runIsolated ([&scale] (ChildReport& report)
-                                                         { withOpenEditor (report, [&] (PluginInstance& plugin, PluginView& view, HostWindow& window, HostRunLoop& loop)
-                                                                           {
+    const auto outcome = withOpenEditor ([&scale] (OpenEditor& editor)
+                                         {
+                [[maybe_unused]] auto& [plugin, view, window, loop, report] = editor;
+
                 report.step ("setContentScaleFactor");
 
                 if (setScale (view, scale.factor) == Steinberg::kResultTrue)
@@ -317,7 +334,7 @@ TEST_P (RawHostEditorMeaninglessScale, IsRefusedAndChangesNothing)
                     report.problem ("the reopened editor never drew its picture");
 
                 expectScaledSize (reopened, window, 1.0f, report, "reopened");
-                reopened.close(); }); });
+                reopened.close(); });
 
     echovane::rawhost::expectCleanOutcome (outcome, scale.name);
 }
@@ -341,9 +358,10 @@ TEST_P (RawHostEditorExtremeScale, IsHeldWithinTheLimits)
 {
     const auto scale = GetParam();
 
-    const auto outcome = echovane::rawhost::runIsolated ([&scale] (ChildReport& report)
-                                                         { withOpenEditor (report, [&] (PluginInstance& plugin, PluginView& view, HostWindow& window, HostRunLoop& loop)
-                                                                           {
+    const auto outcome = withOpenEditor ([&scale] (OpenEditor& editor)
+                                         {
+                [[maybe_unused]] auto& [plugin, view, window, loop, report] = editor;
+
                 report.step ("setContentScaleFactor");
 
                 if (setScale (view, scale.factor) != Steinberg::kResultTrue)
@@ -356,7 +374,7 @@ TEST_P (RawHostEditorExtremeScale, IsHeldWithinTheLimits)
                 if (setScale (view, 1.0f) != Steinberg::kResultTrue)
                     report.problem ("1 was refused after it");
 
-                expectScaledSize (view, window, 1.0f, report, "at 1 again"); }); });
+                expectScaledSize (view, window, 1.0f, report, "at 1 again"); });
 
     echovane::rawhost::expectCleanOutcome (outcome, scale.name);
 }
@@ -370,9 +388,10 @@ namespace
 // sized no larger than an unscaled one.
 TEST (RawHostEditorScaledSize, StaysWithinTheLargestSizeOnScreen)
 {
-    const auto outcome = echovane::rawhost::runIsolated ([] (ChildReport& report)
-                                                         { withOpenEditor (report, [&] (PluginInstance&, PluginView& view, HostWindow& window, HostRunLoop& loop)
-                                                                           {
+    const auto outcome = withOpenEditor ([] (OpenEditor& editor)
+                                         {
+                [[maybe_unused]] auto& [plugin, view, window, loop, report] = editor;
+
                 report.step ("setContentScaleFactor 3");
 
                 if (setScale (view, 3.0f) != Steinberg::kResultTrue)
@@ -395,8 +414,8 @@ TEST (RawHostEditorScaledSize, StaysWithinTheLargestSizeOnScreen)
                 if (view.size().getWidth() > largest || view.size().getHeight() > largest)
                     report.problem ("set to 30000 x 30000 the view stands at " + describe (view.size()));
 
-                echovane::rawhost::expectEditorRedraws ({ &loop }, window, report, "the scaled editor at its largest"); }); },
-                                                         120);
+                echovane::rawhost::expectEditorRedraws ({ &loop }, window, report, "the scaled editor at its largest"); },
+                                         120);
 
     echovane::rawhost::expectCleanOutcome (outcome, "scaled editor's largest size");
 }
