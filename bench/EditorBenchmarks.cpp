@@ -1,4 +1,5 @@
 #include "editor/BasicButtonWrapper.h"
+#include "editor/EditorLimits.h"
 #include "editor/PluginEditor.h"
 #include "editor/UpperKnob.h"
 #include "tests/support/KnobProbe.h"
@@ -49,6 +50,21 @@ void editorFullFrame (benchmark::State& state)
     }
 
     state.counters["pixels"] = static_cast<double> (painted.editor->getWidth() * painted.editor->getHeight());
+}
+
+// The most a frame can cost: the editor at its largest size, each side as long as any host can
+// make it, painted whole.
+void editorFullFrameAtTheLargestSize (benchmark::State& state)
+{
+    PaintedEditor painted (EditorLimits::largestSide, EditorLimits::largestSide);
+
+    for (auto _ : state)
+    {
+        painted.paint (painted.editor->getLocalBounds());
+        benchmark::ClobberMemory();
+    }
+
+    state.counters["frameMegabytes"] = static_cast<double> (painted.frame.getWidth()) * painted.frame.getHeight() * 4.0 / (1024.0 * 1024.0);
 }
 
 // The first frame at a new size (a host resizing the window) resamples the background again.
@@ -110,5 +126,6 @@ void knobDragStep (benchmark::State& state)
 } // namespace
 
 BENCHMARK (editorFullFrame)->Arg (100)->Arg (150)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorFullFrameAtTheLargestSize)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (editorFrameAfterResize)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobDragStep)->Arg (100)->Arg (150)->Unit (benchmark::kMicrosecond);

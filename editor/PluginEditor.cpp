@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 
+#include "EditorLimits.h"
 #include "EditorLook.h"
 #include "StretchedPicture.h"
 
@@ -80,8 +81,9 @@ OvelanAudioProcessorEditor::OvelanAudioProcessorEditor (OvelanAudioProcessor& p)
     for (auto* picture : { static_cast<juce::Component*> (downGlowBar.get()), static_cast<juce::Component*> (upperGlowBar.get()), static_cast<juce::Component*> (windowSizeChanger.get()) })
         picture->setBufferedToImage (true);
 
-    // The host may resize freely; nothing holds the 1000:480 proportion.
+    // The host may resize freely up to the largest size; nothing holds the 1000:480 proportion.
     setResizable (true, false);
+    getConstrainer()->setMaximumSize (EditorLimits::largestSide, EditorLimits::largestSide);
     editorBaseWidth = baseWidth;
 
     // The notice first: it starts the update check, and the About text copies its version.
@@ -149,6 +151,20 @@ void OvelanAudioProcessorEditor::paint (juce::Graphics& g)
         g.drawImageAt (background, 0, 0);
     else
         g.drawImageTransformed (background, juce::AffineTransform::scale (1.0f / pixelScale));
+}
+
+void OvelanAudioProcessorEditor::setScaleFactor (float newScale)
+{
+    const auto scale = EditorLimits::scaleFor (newScale);
+
+    if (! scale.has_value())
+        return;
+
+    juce::AudioProcessorEditor::setScaleFactor (*scale);
+
+    // The limit is in the editor's own units: scaled, it stays within the largest size on screen.
+    const auto largest = EditorLimits::largestSideAt (*scale);
+    getConstrainer()->setMaximumSize (largest, largest);
 }
 
 void OvelanAudioProcessorEditor::resized()

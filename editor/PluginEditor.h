@@ -38,6 +38,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** Takes a host's scale factor within EditorLimits, and the largest size with it. */
+    void setScaleFactor (float newScale) override;
+
 private:
     /** The background picture stretched to the editor and veiled, kept so that a paint only
         copies it; remade when the size or the display's pixel scale changes. */

@@ -1,7 +1,13 @@
 #include "IsolatedRun.h"
 #include "RawVst3Host.h"
 
+#include "engine/ParameterIndex.h"
+
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
 
 namespace
 {
@@ -45,5 +51,52 @@ TEST (RawHostParameters, InfoOutsideTheRangeIsRefused)
 
         echovane::rawhost::expectCleanOutcome (outcome, "getParameterInfo (" + std::to_string (index) + ")");
     }
+}
+
+/** `text` as the VST3 interfaces carry text. */
+std::array<Steinberg::Vst::TChar, 128> vstText (const std::string& text)
+{
+    std::array<Steinberg::Vst::TChar, 128> result{};
+
+    for (size_t i = 0; i < text.size() && i < 127; ++i)
+        result[i] = static_cast<Steinberg::Vst::TChar> (text[i]);
+
+    return result;
+}
+
+// A host's generic editor hands the plug-in what the user types. Text that reads as no number is
+// refused for every float parameter, in every spelling that reads so; a number is still taken.
+TEST (RawHostParameters, TextThatIsNoNumberIsRefused)
+{
+    const auto outcome = echovane::rawhost::runIsolated ([] (ChildReport& report)
+                                                         {
+        const Vst3Module module (echovane::rawhost::builtBinary());
+        const PluginInstance plugin (module);
+        auto& controller = plugin.controller();
+
+        for (const auto& spec : ParameterIndex::floatSpecs)
+        {
+            const std::string title (spec.id);
+            const auto id = plugin.parameterId (title);
+            report.step (title);
+
+            for (const auto* typed : { "nan", "NaN", "-nan", "  nan", "nan%" })
+            {
+                auto text = vstText (typed);
+                Steinberg::Vst::ParamValue value = 0.5;
+
+                if (controller.getParamValueByString (id, text.data(), value) == Steinberg::kResultOk)
+                    report.problem (title + ": \"" + typed + "\" was taken as the value " + std::to_string (value));
+            }
+
+            // The refusal is for text without a number only.
+            auto number = vstText ("0.25");
+            Steinberg::Vst::ParamValue value = 0.0;
+
+            if (controller.getParamValueByString (id, number.data(), value) != Steinberg::kResultOk || std::abs (value - 0.25) > 1.0e-6)
+                report.problem (title + ": \"0.25\" was not taken as 0.25");
+        } });
+
+    echovane::rawhost::expectCleanOutcome (outcome, "getParamValueByString");
 }
 } // namespace

@@ -1,9 +1,12 @@
 #include "editor/DownGLowBarComponent.h"
+#include "editor/EditorLimits.h"
 #include "editor/UpperGlowBarComponent.h"
 #include "support/EditorProbe.h"
 #include "support/ExpectedLayouts.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace
 {
@@ -73,13 +76,14 @@ TEST (Editor, OpensAt1000By480WithItsChildrenBackToFront)
     EXPECT_EQ (editor->getHeight(), 480);
     EXPECT_EQ (processor.getActiveEditor(), editor.get());
     EXPECT_TRUE (editor->isResizable());
-    // The host's proposals pass JUCE's default constrainer untouched: no limits, no aspect.
+    // The host's proposals pass the constrainer untouched up to the largest size, each side on
+    // its own: no lower limit, no aspect.
     const auto* constrainer = editor->getConstrainer();
     ASSERT_NE (constrainer, nullptr);
     EXPECT_EQ (constrainer->getMinimumWidth(), 0);
     EXPECT_EQ (constrainer->getMinimumHeight(), 0);
-    EXPECT_GE (constrainer->getMaximumWidth(), 1 << 20);
-    EXPECT_GE (constrainer->getMaximumHeight(), 1 << 20);
+    EXPECT_EQ (constrainer->getMaximumWidth(), EditorLimits::largestSide);
+    EXPECT_EQ (constrainer->getMaximumHeight(), EditorLimits::largestSide);
     EXPECT_EQ (constrainer->getFixedAspectRatio(), 0.0);
     EXPECT_FALSE (editor->isOpaque());
 
@@ -161,6 +165,39 @@ TEST_P (EditorAtOddSizes, GivesNoChildANegativeSizeAndStillDraws)
 
 INSTANTIATE_TEST_SUITE_P (Sizes, EditorAtOddSizes, ::testing::ValuesIn (oddSizes), [] (const auto& testCase)
                           { return std::string (testCase.param.name); });
+
+// A host's scale factor scales the editor within the limits, and the largest size in the
+// editor's own units follows it, so that on screen it stays the same.
+TEST (Editor, HoldsAHostsScaleFactorAndItsLargestSizeWithinTheLimits)
+{
+    OvelanAudioProcessor processor;
+    auto editor = openEditor (processor);
+    const auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+
+    struct Step
+    {
+        float requested;
+        float taken;
+    };
+
+    // NaN and 0 are no factors: the one in force stays.
+    for (const auto& step : { Step{ 2.0f, 2.0f }, { 1.0e9f, EditorLimits::largestScale }, { std::numeric_limits<float>::quiet_NaN(), EditorLimits::largestScale }, { 0.0f, EditorLimits::largestScale }, { 1.0e-9f, EditorLimits::smallestScale }, { 1.5f, 1.5f }, { 1.0f, 1.0f } })
+    {
+        SCOPED_TRACE (step.requested);
+        editor->setScaleFactor (step.requested);
+
+        EXPECT_EQ (editor->getTransform(), juce::AffineTransform::scale (step.taken));
+        EXPECT_EQ (constrainer->getMaximumWidth(), static_cast<int> (static_cast<float> (EditorLimits::largestSide) / step.taken));
+        EXPECT_EQ (constrainer->getMaximumHeight(), constrainer->getMaximumWidth());
+        EXPECT_LE (static_cast<float> (constrainer->getMaximumWidth()) * step.taken, static_cast<float> (EditorLimits::largestSide));
+        EXPECT_EQ (constrainer->getMinimumWidth(), 0);
+        EXPECT_EQ (constrainer->getFixedAspectRatio(), 0.0);
+        // The editor keeps its size in its own units.
+        EXPECT_EQ (editor->getWidth(), 1000);
+        EXPECT_EQ (editor->getHeight(), 480);
+    }
+}
 
 TEST (Editor, AFlatEditorHasAnEmptyControlRow)
 {
