@@ -74,6 +74,24 @@ juce::String HostToolWindow::log() const
     return withoutToleratedReports (logFile().loadFileAsString(), "echovane-host open");
 }
 
+juce::String HostToolWindow::whatItIsDoing() const
+{
+    if (pid <= 0)
+        return "not started";
+
+    juce::StringArray threads;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/" + juce::String (pid) + "/task"), false, "*", juce::File::findDirectories))
+    {
+        const auto task = entry.getFile();
+        const auto stat = task.getChildFile ("stat").loadFileAsString();
+        const auto state = stat.fromLastOccurrenceOf (")", false, false).trim().upToFirstOccurrenceOf (" ", false, false);
+        threads.add (task.getChildFile ("comm").loadFileAsString().trim() + " " + state + " " + task.getChildFile ("wchan").loadFileAsString().trim());
+    }
+
+    return threads.isEmpty() ? juce::String ("gone") : threads.joinIntoString ("; ");
+}
+
 juce::String HostToolWindow::lineStartingWith (const juce::String& start) const
 {
     for (const auto& line : juce::StringArray::fromLines (log()))

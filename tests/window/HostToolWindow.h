@@ -35,6 +35,10 @@ public:
     /** The host's first line starting with `start`, or empty. */
     juce::String lineStartingWith (const juce::String& start) const;
 
+    /** What the system says each of the host's threads is doing (its state and where it waits
+        in the kernel), for a report when the host does not answer. */
+    juce::String whatItIsDoing() const;
+
     /** A parameter's value as the host printed it on closing (its "value" column), or nothing. */
     std::optional<double> closingValueOf (const juce::String& parameterName) const;
 

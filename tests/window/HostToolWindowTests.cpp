@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE (host->isStarted()) << "could not start " << ECHOVANE_HOST_PATH;
 
         window = realInput::findWindow (twin.pluginName());
-        ASSERT_TRUE (window.isNotEmpty()) << "no editor window appeared; the host said:\n"
+        ASSERT_TRUE (window.isNotEmpty()) << "no editor window appeared; the host (" << host->whatItIsDoing() << ") said:\n"
                                           << host->log();
 
         // The host reports the editor's size as soon as the window shows it.
@@ -104,7 +104,7 @@ protected:
 // over the knob's 312-degree sweep (0.44); the other knobs stay where they were.
 TEST_F (HostToolWindowTest, DraggingFeedFortyPixelsUpLeavesFeedbackAtPointFourFour)
 {
-    open();
+    ASSERT_NO_FATAL_FAILURE (open());
     ASSERT_TRUE (realInput::dragUp (window, twin.smallKnob ("FEED"), 40));
     realInput::pause (500);
     close();
@@ -125,7 +125,7 @@ TEST_F (HostToolWindowTest, DraggingFeedFortyPixelsUpLeavesFeedbackAtPointFourFo
 // whatever size the window was given meanwhile.
 TEST_F (HostToolWindowTest, TheSizeChangerAndAWindowResizeReachTheWindowAndThePluginsView)
 {
-    open();
+    ASSERT_NO_FATAL_FAILURE (open());
 
     // The window and every X window embedded in it (JUCE's embedding window and the plug-in's
     // own view) at one size, and the editor drawn as laid out at that size (FEED's knob, which
@@ -178,7 +178,7 @@ TEST_F (HostToolWindowTest, TheInfoMenuOpensPagesAndShowsAndClosesTheAboutPanel)
     // The stand-in browser: records each address it is asked to open. The host inherits the
     // recorder's PATH from this process.
     const BrowserLaunchRecorder browser;
-    open();
+    ASSERT_NO_FATAL_FAILURE (open());
 
     // The hotspot opens the menu where it was clicked. The pointer stays over the first row,
     // which darkens, so the fourth row (away from its caption) shows the menu's own colour.
@@ -254,7 +254,7 @@ TEST_F (HostToolWindowTest, TheInfoMenuOpensPagesAndShowsAndClosesTheAboutPanel)
 // The control row as a person plays it, with a real pointer and real key presses.
 TEST_F (HostToolWindowTest, TheTogglesTakeClicksDottedWinningOverTriplet)
 {
-    open();
+    ASSERT_NO_FATAL_FAILURE (open());
     click (twin.tripletToggle());
     click (twin.dottedToggle());
     click (twin.bypassToggle());
@@ -269,7 +269,7 @@ TEST_F (HostToolWindowTest, TheTogglesTakeClicksDottedWinningOverTriplet)
 // takes a typed 300 ("MS" 300 / 5000) and refuses "abc", changing nothing.
 TEST_F (HostToolWindowTest, TheLeverAndTheReadOutTakeClicksAndTyping)
 {
-    open();
+    ASSERT_NO_FATAL_FAILURE (open());
     click (twin.dottedToggle());
     click (twin.tempoLever());
     twin.clickTempoLever();
